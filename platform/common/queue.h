@@ -1,0 +1,17 @@
+// The thread's message queue, shared by both back-ends.
+//
+// It keeps the one rule of the original system that matters to a game that
+// takes a single message per frame: mouse movement never piles up. At most
+// one WM_MOUSEMOVE waits in the queue; a newer move rewrites it in place, so
+// the frame that takes it gets the latest position.
+#pragma once
+
+#include "platform/platform.h"
+
+// Called by the back-ends' event translation and by the quit message.
+void queue_post(const plat_msg& msg);
+// Called by plat_peek_message.
+bool queue_take(plat_msg* out);
+// Called by the back-ends' reset.
+void queue_clear();
+uint32_t queue_length();

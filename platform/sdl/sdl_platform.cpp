@@ -1,0 +1,378 @@
+// The platform on SDL2.
+//
+// The picture path: the game writes 8-bit palette indices straight into one
+// block of screen memory (800 x 600, pitch 800). Once a frame, right after
+// the frame-rate line, plat_dd_show turns that block through the 256-entry
+// palette into 32-bit pixels of a streaming texture, and the renderer
+// scales the texture to the window with its aspect kept (letterboxed). No
+// vertical sync: the 16 ms frame clock alone paces the game.
+//
+// The sound path: one ring of samples stands for the primary buffer. SDL's
+// audio thread plays it from the play cursor onward; the game's block pump
+// writes 1024-byte blocks just ahead of that cursor.
+
+#include <SDL.h>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "platform/common/queue.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int SCREEN_W = 800;
+constexpr int SCREEN_H = 600;
+constexpr uint32_t SOUND_BUFFER_BYTES = 65536;
+
+SDL_Window* window;
+SDL_Renderer* renderer;
+SDL_Texture* texture;
+bool fullscreen = true;
+
+std::vector<uint8_t> screen;
+std::array<uint32_t, 256> palette{};
+std::array<uint32_t, 256> pending_palette{};
+
+// The timer: the mutex keeps a tick and timer_stop apart, so that no tick
+// runs once the timer has been killed.
+std::mutex timer_mutex;
+SDL_TimerID timer_id;
+plat_timer_proc timer_proc;
+uintptr_t timer_user;
+
+
+SDL_AudioDeviceID audio_device;
+std::vector<uint8_t> sound_ring;
+std::atomic<uint32_t> play_cursor;
+
+uint32_t client_lparam(int x, int y) {
+    return (static_cast<uint32_t>(y & 0xFFFF) << 16) |
+           static_cast<uint32_t>(x & 0xFFFF);
+}
+
+void post(uint32_t message, uint32_t wparam, uint32_t lparam) {
+    queue_post(plat_msg{1, message, wparam, lparam});
+}
+
+void toggle_fullscreen() {
+    fullscreen = !fullscreen;
+    if (fullscreen) {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowResizable(window, SDL_TRUE);
+        SDL_SetWindowSize(window, SCREEN_W, SCREEN_H);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED,
+                              SDL_WINDOWPOS_CENTERED);
+    }
+}
+
+// The keys that type a character on the original system arrive as WM_CHAR:
+// every text input, and Escape, Enter, Backspace and Tab, which SDL reports
+// only as key presses. Alt+Enter is the full-screen switch and types
+// nothing.
+void key_down(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode k = key.keysym.sym;
+    if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT)) {
+        if (!key.repeat) toggle_fullscreen();
+        return;
+    }
+    switch (k) {
+    case SDLK_ESCAPE: post(WM_CHAR, 27, 1); break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: post(WM_CHAR, 13, 1); break;
+    case SDLK_BACKSPACE: post(WM_CHAR, 8, 1); break;
+    case SDLK_TAB: post(WM_CHAR, 9, 1); break;
+    default: break;
+    }
+}
+
+void text_input(const char* utf8) {
+    // One message per character: count the lead bytes of the UTF-8 text.
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
+         *p; ++p) {
+        if ((*p & 0xC0) != 0x80) post(WM_CHAR, *p, 1);
+    }
+}
+
+// The client area of the original 640 x 480 window at the top-left of the
+// 800 x 600 screen; the renderer has already undone the scaling.
+bool in_client(int x, int y) { return x >= 0 && y >= 0 && x < 640 && y < 480; }
+
+void translate(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        post(WM_DESTROY, 0, 0);
+        break;
+    case SDL_MOUSEMOTION:
+        if (in_client(e.motion.x, e.motion.y)) {
+            post(WM_MOUSEMOVE, 0, client_lparam(e.motion.x, e.motion.y));
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        const uint32_t lp = client_lparam(e.button.x, e.button.y);
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            post(down ? WM_LBUTTONDOWN : WM_LBUTTONUP, 0, lp);
+        } else if (e.button.button == SDL_BUTTON_RIGHT) {
+            post(down ? WM_RBUTTONDOWN : WM_RBUTTONUP, 0, lp);
+        }
+        break;
+    }
+    case SDL_KEYDOWN:
+        key_down(e.key);
+        break;
+    case SDL_TEXTINPUT:
+        text_input(e.text.text);
+        break;
+    default:
+        break;
+    }
+}
+
+Uint32 timer_callback(Uint32 interval, void*) {
+    std::lock_guard<std::mutex> lock(timer_mutex);
+    if (timer_proc) timer_proc(1, 0, timer_user, 0, 0);
+    return interval;
+}
+
+void audio_callback(void*, Uint8* out, int len) {
+    uint32_t cursor = play_cursor.load();
+    const uint32_t size = static_cast<uint32_t>(sound_ring.size());
+    for (int i = 0; i < len; ++i) {
+        out[i] = sound_ring[cursor];
+        if (++cursor == size) cursor = 0;
+    }
+    play_cursor.store(cursor);
+}
+
+}  // namespace
+
+// ---- window, messages, boxes, cursor -----------------------------------------
+
+bool plat_register_class(const char*) { return true; }
+
+plat_window plat_create_window(const char*, const char* title, int32_t,
+                               int32_t, int32_t, int32_t) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+    window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED,
+                              SDL_WINDOWPOS_UNDEFINED, SCREEN_W, SCREEN_H,
+                              SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!window) return 0;
+    SDL_StartTextInput();
+    return 1;
+}
+
+void plat_show_window(plat_window, int32_t) {
+    if (window) SDL_ShowWindow(window);
+}
+
+void plat_show_cursor(bool show) {
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool plat_peek_message(plat_msg* out) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) translate(e);
+    return queue_take(out);
+}
+
+void plat_translate_message(const plat_msg*) {}
+
+int32_t plat_def_window_proc(plat_window, uint32_t, uint32_t, uint32_t) {
+    return 0;
+}
+
+void plat_post_quit_message(int32_t code) {
+    queue_post(plat_msg{0, WM_QUIT, static_cast<uint32_t>(code), 0});
+}
+
+void plat_message_box(plat_window, const char* text, const char* title,
+                      uint32_t style) {
+    const Uint32 flags = (style & MB_ICONWARNING) ? SDL_MESSAGEBOX_WARNING
+                                                  : SDL_MESSAGEBOX_INFORMATION;
+    // The box may not go behind a full-screen window.
+    if (window && fullscreen) SDL_SetWindowFullscreen(window, 0);
+    if (SDL_ShowSimpleMessageBox(flags, title, text, window) != 0) {
+        std::fprintf(stderr, "%s: %s\n", title, text);
+    }
+    if (window && fullscreen) {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+}
+
+void plat_exit_process(int32_t code) {
+    std::fflush(stdout);
+    std::exit(code);
+}
+
+void* plat_alloc(uint32_t size) { return std::malloc(size ? size : 1); }
+
+// ---- timer -------------------------------------------------------------------
+
+int32_t plat_time_begin_period(uint32_t) { return PLAT_OK; }
+int32_t plat_time_end_period(uint32_t) { return PLAT_OK; }
+
+uint32_t plat_time_set_event(uint32_t delay_ms, uint32_t, plat_timer_proc proc,
+                             uintptr_t user) {
+    if (SDL_InitSubSystem(SDL_INIT_TIMER) != 0) return 0;
+    {
+        std::lock_guard<std::mutex> lock(timer_mutex);
+        timer_proc = proc;
+        timer_user = user;
+    }
+    timer_id = SDL_AddTimer(delay_ms, timer_callback, nullptr);
+    if (timer_id == 0) {
+        std::lock_guard<std::mutex> lock(timer_mutex);
+        timer_proc = nullptr;
+        return 0;
+    }
+    return static_cast<uint32_t>(timer_id);
+}
+
+int32_t plat_time_kill_event(uint32_t) {
+    {
+        std::lock_guard<std::mutex> lock(timer_mutex);
+        timer_proc = nullptr;
+    }
+    SDL_RemoveTimer(timer_id);
+    timer_id = 0;
+    return PLAT_OK;
+}
+
+void plat_wait_tick(const std::atomic<uint8_t>& ready) { ready.wait(0); }
+
+// ---- display -----------------------------------------------------------------
+
+int32_t plat_dd_create() { return window ? PLAT_OK : DDERR_GENERIC; }
+
+int32_t plat_dd_set_cooperative_level(plat_window, uint32_t) { return PLAT_OK; }
+
+int32_t plat_dd_set_display_mode(uint32_t w, uint32_t h, uint32_t bpp) {
+    if (w != SCREEN_W || h != SCREEN_H || bpp != 8) return DDERR_UNSUPPORTEDMODE;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) return DDERR_GENERIC;
+    SDL_RenderSetLogicalSize(renderer, SCREEN_W, SCREEN_H);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                SDL_TEXTUREACCESS_STREAMING, SCREEN_W, SCREEN_H);
+    return texture ? PLAT_OK : DDERR_GENERIC;
+}
+
+int32_t plat_dd_create_surface(const plat_surface_desc*) {
+    screen.assign(static_cast<size_t>(SCREEN_W) * SCREEN_H, 0);
+    return PLAT_OK;
+}
+
+int32_t plat_dd_get_attached_surface(uint32_t) { return PLAT_OK; }
+
+int32_t plat_dd_lock(plat_surface_desc* desc) {
+    if (screen.empty()) return DDERR_GENERIC;
+    desc->surface = screen.data();
+    desc->pitch = SCREEN_W;
+    desc->width = SCREEN_W;
+    desc->height = SCREEN_H;
+    return PLAT_OK;
+}
+
+int32_t plat_dd_restore() { return PLAT_OK; }
+int32_t plat_dd_unlock() { return PLAT_OK; }
+
+int32_t plat_dd_create_palette(uint32_t, const uint8_t* e) {
+    for (int i = 0; i < 256; ++i) {
+        pending_palette[i] = 0xFF000000u | (uint32_t(e[4 * i]) << 16) |
+                             (uint32_t(e[4 * i + 1]) << 8) | e[4 * i + 2];
+    }
+    return PLAT_OK;
+}
+
+int32_t plat_dd_set_palette() {
+    palette = pending_palette;
+    return PLAT_OK;
+}
+
+void plat_dd_show() {
+    if (!texture) return;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
+    for (int y = 0; y < SCREEN_H; ++y) {
+        const uint8_t* src = screen.data() + static_cast<size_t>(y) * SCREEN_W;
+        uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
+                                                    static_cast<size_t>(y) * pitch);
+        for (int x = 0; x < SCREEN_W; ++x) dst[x] = palette[src[x]];
+    }
+    SDL_UnlockTexture(texture);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+}
+
+// ---- sound -------------------------------------------------------------------
+
+int32_t plat_ds_create() {
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 ? PLAT_OK : DSERR_NODRIVER;
+}
+
+int32_t plat_ds_set_cooperative_level(plat_window, uint32_t) { return PLAT_OK; }
+
+int32_t plat_ds_create_buffer(uint32_t) {
+    sound_ring.assign(SOUND_BUFFER_BYTES, 128);
+    play_cursor = 0;
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_U8;
+    want.channels = 1;
+    want.samples = 256;
+    want.callback = audio_callback;
+    audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    return audio_device ? PLAT_OK : DSERR_ALLOCATED;
+}
+
+int32_t plat_ds_set_format(const plat_wave_format*) { return PLAT_OK; }
+
+int32_t plat_ds_get_caps(uint32_t* buffer_bytes) {
+    *buffer_bytes = static_cast<uint32_t>(sound_ring.size());
+    return PLAT_OK;
+}
+
+int32_t plat_ds_play(uint32_t) {
+    SDL_PauseAudioDevice(audio_device, 0);
+    return PLAT_OK;
+}
+
+int32_t plat_ds_get_position(uint32_t* play, uint32_t* write) {
+    *play = play_cursor.load();
+    *write = *play;
+    return PLAT_OK;
+}
+
+int32_t plat_ds_lock(uint32_t offset, uint32_t bytes, uint8_t** p1,
+                     uint32_t* n1, uint8_t** p2, uint32_t* n2) {
+    const uint32_t size = static_cast<uint32_t>(sound_ring.size());
+    if (offset >= size || bytes > size) return DSERR_INVALIDPARAM;
+    // Held until the unlock: the audio thread never reads a half-written block.
+    SDL_LockAudioDevice(audio_device);
+    const uint32_t first = bytes < size - offset ? bytes : size - offset;
+    *p1 = sound_ring.data() + offset;
+    *n1 = first;
+    *p2 = first < bytes ? sound_ring.data() : nullptr;
+    *n2 = bytes - first;
+    return PLAT_OK;
+}
+
+int32_t plat_ds_unlock(uint8_t*, uint32_t, uint8_t*, uint32_t) {
+    SDL_UnlockAudioDevice(audio_device);
+    return PLAT_OK;
+}
+
+int32_t plat_ds_restore() { return PLAT_OK; }

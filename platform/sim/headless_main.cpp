@@ -1,0 +1,114 @@
+// tav-headless: the real start-up and frame loop on the simulated platform.
+//
+//   tav-headless --frames N [--input FILE] [--shot K:FILE.png]...
+//                [--audio FILE.wav] [--no-sound]
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "platform/sim/image_out.h"
+#include "platform/sim/script.h"
+#include "platform/sim/sim.h"
+
+namespace {
+
+int usage(const char* what) {
+    std::fprintf(stderr,
+                 "tav-headless: %s\n"
+                 "usage: tav-headless --frames N [--input FILE] "
+                 "[--shot K:FILE.png]... [--audio FILE.wav] [--no-sound]\n",
+                 what);
+    return 2;
+}
+
+bool parse_count(const char* s, uint32_t* out) {
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(s, &end, 10);
+    if (!*s || *end || v == 0 || v > UINT32_MAX) return false;
+    *out = static_cast<uint32_t>(v);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    uint32_t frames = 0;
+    std::string input, audio;
+    bool no_sound = false;
+    std::multimap<uint32_t, std::string> shots;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (arg == "--frames" && has_value) {
+            if (!parse_count(argv[++i], &frames)) return usage("bad --frames");
+        } else if (arg == "--input" && has_value) {
+            input = argv[++i];
+        } else if (arg == "--shot" && has_value) {
+            const std::string v = argv[++i];
+            const size_t colon = v.find(':');
+            uint32_t k = 0;
+            if (colon == std::string::npos || colon + 1 == v.size() ||
+                !parse_count(v.substr(0, colon).c_str(), &k)) {
+                return usage("--shot takes K:FILE.png");
+            }
+            shots.emplace(k, v.substr(colon + 1));
+        } else if (arg == "--audio" && has_value) {
+            audio = argv[++i];
+        } else if (arg == "--no-sound") {
+            no_sound = true;
+        } else {
+            return usage(("unknown or incomplete option " + arg).c_str());
+        }
+    }
+    if (frames == 0) return usage("--frames N is required");
+
+    sim_reset();
+    sim_echo_boxes(true);
+    sim_set_frame_limit(frames);
+    if (no_sound) sim_fail(sim_op::ds_create, DSERR_NODRIVER);
+
+    if (!input.empty()) {
+        std::ifstream in(input, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "tav-headless: %s: cannot read\n", input.c_str());
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::vector<script_event> events;
+        std::string error;
+        if (!parse_script(text.str(), &events, &error)) {
+            std::fprintf(stderr, "tav-headless: %s: %s\n", input.c_str(),
+                         error.c_str());
+            return 2;
+        }
+        for (const script_event& e : events) sim_post_at(e.pass, e.msg);
+    }
+
+    bool shots_ok = true;
+    sim_on_frame([&](uint32_t pass) {
+        auto [first, last] = shots.equal_range(pass);
+        for (auto it = first; it != last; ++it) {
+            if (!write_screen_png(it->second, sim_screen(), sim_pitch(),
+                                  sim_palette())) {
+                std::fprintf(stderr, "tav-headless: cannot write %s\n",
+                             it->second.c_str());
+                shots_ok = false;
+            }
+        }
+    });
+
+    const int32_t code = sim_run();
+    std::fflush(stdout);
+    if (!audio.empty() && !write_wav(audio, sim_audio())) {
+        std::fprintf(stderr, "tav-headless: cannot write %s\n", audio.c_str());
+        return 2;
+    }
+    if (!shots_ok) return 2;
+    return code;
+}

@@ -1,0 +1,339 @@
+// The simulated platform. See sim.h.
+
+#include "platform/sim/sim.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "app/app.h"
+#include "platform/common/queue.h"
+
+namespace {
+
+struct fault {
+    int32_t result;
+    uint32_t times;
+};
+
+struct sim_exit {
+    int32_t code;
+};
+
+constexpr uint32_t SCREEN_ROWS = 600;
+constexpr uint32_t SCREEN_WIDTH = 800;
+// 16 ms of 44100 Hz samples, in tenths of a sample.
+constexpr uint64_t TENTH_SAMPLES_PER_TICK = 7056;
+
+struct sim_state {
+    std::array<fault, static_cast<size_t>(sim_op::count)> faults{};
+    std::vector<sim_op> calls;
+    std::vector<sim_box> boxes;
+    std::vector<void*> allocations;
+    uint32_t fail_alloc_size = 0;
+    bool echo = false;
+
+    bool class_registered = false;
+    bool window_shown = false;
+    bool cursor_visible = true;
+    uint32_t passes = 0;
+    uint32_t frame_limit = 0;
+    std::multimap<uint32_t, plat_msg> script;
+
+    plat_timer_proc timer = nullptr;
+    uintptr_t timer_user = 0;
+    uint32_t ticks_per_wait = 1;
+
+    int32_t pitch = 1024;
+    std::vector<uint8_t> screen;
+    std::array<uint8_t, 1024> palette{};
+    std::array<uint8_t, 1024> pending_palette{};
+    uint32_t frames_shown = 0;
+    std::function<void(uint32_t)> frame_hook;
+
+    uint32_t sound_size = 65536;
+    std::vector<uint8_t> sound;
+    bool playing = false;
+    uint64_t cursor_tenths = 0;
+    std::vector<uint8_t> audio;
+};
+
+sim_state* st = new sim_state;
+
+// Records a checked call and returns the result it is to give.
+int32_t check(sim_op op) {
+    st->calls.push_back(op);
+    fault& f = st->faults[static_cast<size_t>(op)];
+    if (f.times == 0) return PLAT_OK;
+    --f.times;
+    return f.result;
+}
+
+uint32_t play_cursor() {
+    if (!st->playing || st->sound.empty()) return 0;
+    return static_cast<uint32_t>((st->cursor_tenths / 10) % st->sound.size());
+}
+
+void tick() {
+    if (st->playing) st->cursor_tenths += TENTH_SAMPLES_PER_TICK;
+    st->timer(1, 0, st->timer_user, 0, 0);
+}
+
+}  // namespace
+
+// ---- control ---------------------------------------------------------------
+
+void sim_reset() {
+    for (void* p : st->allocations) std::free(p);
+    delete st;
+    st = new sim_state;
+    queue_clear();
+}
+
+void sim_fail(sim_op op, int32_t result, uint32_t times) {
+    st->faults[static_cast<size_t>(op)] = fault{result, times};
+}
+void sim_fail_alloc(uint32_t size) { st->fail_alloc_size = size; }
+void sim_set_pitch(int32_t pitch) { st->pitch = pitch; }
+void sim_set_ticks_per_wait(uint32_t ticks) { st->ticks_per_wait = ticks; }
+void sim_set_sound_buffer_size(uint32_t bytes) { st->sound_size = bytes; }
+void sim_set_frame_limit(uint32_t passes) { st->frame_limit = passes; }
+void sim_post_at(uint32_t pass, const plat_msg& msg) {
+    st->script.emplace(pass, msg);
+}
+void sim_post(const plat_msg& msg) { queue_post(msg); }
+void sim_on_frame(std::function<void(uint32_t)> hook) {
+    st->frame_hook = std::move(hook);
+}
+void sim_echo_boxes(bool echo) { st->echo = echo; }
+
+int32_t sim_run() {
+    try {
+        return WinMain(0, 0, "", 1);
+    } catch (const sim_exit& e) {
+        return e.code;
+    }
+}
+
+const std::vector<sim_box>& sim_boxes() { return st->boxes; }
+const std::vector<sim_op>& sim_calls() { return st->calls; }
+uint32_t sim_call_count(sim_op op) {
+    uint32_t n = 0;
+    for (sim_op c : st->calls) n += c == op;
+    return n;
+}
+uint32_t sim_passes() { return st->passes; }
+uint32_t sim_frames_shown() { return st->frames_shown; }
+bool sim_cursor_visible() { return st->cursor_visible; }
+bool sim_window_shown() { return st->window_shown; }
+bool sim_timer_running() { return st->timer != nullptr; }
+uint8_t* sim_screen() { return st->screen.empty() ? nullptr : st->screen.data(); }
+int32_t sim_pitch() { return st->pitch; }
+const uint8_t* sim_palette() { return st->palette.data(); }
+const std::vector<uint8_t>& sim_audio() { return st->audio; }
+uint8_t* sim_sound_buffer() { return st->sound.empty() ? nullptr : st->sound.data(); }
+uint32_t sim_play_cursor() { return play_cursor(); }
+
+plat_msg sim_mouse_move(uint32_t x, uint32_t y) {
+    return plat_msg{1, WM_MOUSEMOVE, 0, ((y & 0xFFFF) << 16) | (x & 0xFFFF)};
+}
+plat_msg sim_message(uint32_t message, uint32_t wparam) {
+    return plat_msg{message == WM_QUIT ? 0u : 1u, message, wparam, 0};
+}
+
+// ---- window, messages, boxes, cursor -----------------------------------------
+
+bool plat_register_class(const char*) {
+    st->class_registered = check(sim_op::register_class) == PLAT_OK;
+    return st->class_registered;
+}
+
+plat_window plat_create_window(const char*, const char*, int32_t, int32_t,
+                               int32_t, int32_t) {
+    return check(sim_op::create_window) == PLAT_OK ? 1 : 0;
+}
+
+void plat_show_window(plat_window, int32_t) { st->window_shown = true; }
+void plat_show_cursor(bool show) { st->cursor_visible = show; }
+
+bool plat_peek_message(plat_msg* out) {
+    ++st->passes;
+    auto [first, last] = st->script.equal_range(st->passes);
+    for (auto it = first; it != last; ++it) queue_post(it->second);
+    st->script.erase(first, last);
+    if (st->frame_limit && st->passes >= st->frame_limit) {
+        *out = sim_message(WM_QUIT);
+        return true;
+    }
+    return queue_take(out);
+}
+
+void plat_translate_message(const plat_msg*) {}
+
+int32_t plat_def_window_proc(plat_window, uint32_t, uint32_t, uint32_t) {
+    return 0;
+}
+
+void plat_post_quit_message(int32_t code) {
+    queue_post(plat_msg{0, WM_QUIT, static_cast<uint32_t>(code), 0});
+}
+
+void plat_message_box(plat_window owner, const char* text, const char* title,
+                      uint32_t style) {
+    st->boxes.push_back(sim_box{owner, title, text, style});
+    if (st->echo) {
+        std::printf("box: %s: %s\n", title, text);
+        std::fflush(stdout);
+    }
+}
+
+void plat_exit_process(int32_t code) { throw sim_exit{code}; }
+
+void* plat_alloc(uint32_t size) {
+    if (st->fail_alloc_size && size == st->fail_alloc_size) return nullptr;
+    void* p = std::calloc(size ? size : 1, 1);
+    if (p) st->allocations.push_back(p);
+    return p;
+}
+
+// ---- timer -------------------------------------------------------------------
+
+int32_t plat_time_begin_period(uint32_t) { return PLAT_OK; }
+int32_t plat_time_end_period(uint32_t) { return PLAT_OK; }
+
+uint32_t plat_time_set_event(uint32_t, uint32_t, plat_timer_proc proc,
+                             uintptr_t user) {
+    if (check(sim_op::time_set_event) != PLAT_OK) return 0;
+    st->timer = proc;
+    st->timer_user = user;
+    return 1;
+}
+
+int32_t plat_time_kill_event(uint32_t) {
+    st->timer = nullptr;
+    return PLAT_OK;
+}
+
+void plat_wait_tick(const std::atomic<uint8_t>& ready) {
+    if (!st->timer) {
+        std::fprintf(stderr, "sim: the frame loop waits on a clock that does not run\n");
+        std::abort();
+    }
+    for (uint32_t i = 0; i < st->ticks_per_wait; ++i) tick();
+    while (ready.load() == 0) tick();
+}
+
+// ---- display -----------------------------------------------------------------
+
+int32_t plat_dd_create() { return check(sim_op::dd_create); }
+int32_t plat_dd_set_cooperative_level(plat_window, uint32_t) {
+    return check(sim_op::dd_set_cooperative_level);
+}
+int32_t plat_dd_set_display_mode(uint32_t, uint32_t, uint32_t) {
+    return check(sim_op::dd_set_display_mode);
+}
+
+int32_t plat_dd_create_surface(const plat_surface_desc*) {
+    const int32_t r = check(sim_op::dd_create_surface);
+    if (r != PLAT_OK) return r;
+    // Screen memory starts out as whatever the card held, not as black.
+    st->screen.assign(static_cast<size_t>(st->pitch) * SCREEN_ROWS, 0xEE);
+    return r;
+}
+
+int32_t plat_dd_get_attached_surface(uint32_t) {
+    return check(sim_op::dd_get_attached_surface);
+}
+
+int32_t plat_dd_lock(plat_surface_desc* desc) {
+    const int32_t r = check(sim_op::dd_lock);
+    if (r != PLAT_OK) return r;
+    desc->surface = st->screen.data();
+    desc->pitch = st->pitch;
+    desc->height = SCREEN_ROWS;
+    desc->width = SCREEN_WIDTH;
+    return r;
+}
+
+int32_t plat_dd_restore() { return check(sim_op::dd_restore); }
+int32_t plat_dd_unlock() { return check(sim_op::dd_unlock); }
+
+int32_t plat_dd_create_palette(uint32_t, const uint8_t* entries) {
+    const int32_t r = check(sim_op::dd_create_palette);
+    if (r == PLAT_OK) std::memcpy(st->pending_palette.data(), entries, 1024);
+    return r;
+}
+
+int32_t plat_dd_set_palette() {
+    const int32_t r = check(sim_op::dd_set_palette);
+    if (r == PLAT_OK) st->palette = st->pending_palette;
+    return r;
+}
+
+void plat_dd_show() {
+    ++st->frames_shown;
+    if (st->frame_hook) st->frame_hook(st->frames_shown);
+}
+
+// ---- sound -------------------------------------------------------------------
+
+int32_t plat_ds_create() { return check(sim_op::ds_create); }
+int32_t plat_ds_set_cooperative_level(plat_window, uint32_t) {
+    return check(sim_op::ds_set_cooperative_level);
+}
+
+int32_t plat_ds_create_buffer(uint32_t) {
+    const int32_t r = check(sim_op::ds_create_buffer);
+    if (r == PLAT_OK) st->sound.assign(st->sound_size, 128);
+    return r;
+}
+
+int32_t plat_ds_set_format(const plat_wave_format*) {
+    return check(sim_op::ds_set_format);
+}
+
+int32_t plat_ds_get_caps(uint32_t* buffer_bytes) {
+    const int32_t r = check(sim_op::ds_get_caps);
+    if (r == PLAT_OK) *buffer_bytes = static_cast<uint32_t>(st->sound.size());
+    return r;
+}
+
+int32_t plat_ds_play(uint32_t) {
+    const int32_t r = check(sim_op::ds_play);
+    st->playing = true;
+    st->cursor_tenths = 0;
+    return r;
+}
+
+int32_t plat_ds_get_position(uint32_t* play, uint32_t* write) {
+    const int32_t r = check(sim_op::ds_get_position);
+    if (r != PLAT_OK) return r;
+    *play = play_cursor();
+    *write = st->sound.empty() ? 0 : static_cast<uint32_t>((*play + 1024) % st->sound.size());
+    return r;
+}
+
+int32_t plat_ds_lock(uint32_t offset, uint32_t bytes, uint8_t** p1,
+                     uint32_t* n1, uint8_t** p2, uint32_t* n2) {
+    const int32_t r = check(sim_op::ds_lock);
+    if (r != PLAT_OK) return r;
+    const uint32_t size = static_cast<uint32_t>(st->sound.size());
+    if (offset >= size || bytes > size) return DSERR_INVALIDPARAM;
+    const uint32_t first = bytes < size - offset ? bytes : size - offset;
+    *p1 = st->sound.data() + offset;
+    *n1 = first;
+    *p2 = first < bytes ? st->sound.data() : nullptr;
+    *n2 = bytes - first;
+    return r;
+}
+
+int32_t plat_ds_unlock(uint8_t* p1, uint32_t n1, uint8_t* p2, uint32_t n2) {
+    const int32_t r = check(sim_op::ds_unlock);
+    if (p1) st->audio.insert(st->audio.end(), p1, p1 + n1);
+    if (p2) st->audio.insert(st->audio.end(), p2, p2 + n2);
+    return r;
+}
+
+int32_t plat_ds_restore() { return check(sim_op::ds_restore); }

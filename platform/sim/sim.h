@@ -1,0 +1,98 @@
+// The simulated platform: headless and deterministic.
+//
+// No thread runs here. The frame loop's wait for the clock runs the timer's
+// ticks itself (one per wait unless told otherwise), the sound card's play
+// cursor moves on 16 ms worth of samples per tick, input comes from a
+// script, and message boxes and the exit code are recorded. Every platform
+// call that the game checks can be made to fail with a chosen result.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+enum class sim_op : uint8_t {
+    register_class,
+    create_window,
+    time_set_event,
+    dd_create,
+    dd_set_cooperative_level,
+    dd_set_display_mode,
+    dd_create_surface,
+    dd_get_attached_surface,
+    dd_lock,
+    dd_restore,
+    dd_unlock,
+    dd_create_palette,
+    dd_set_palette,
+    ds_create,
+    ds_set_cooperative_level,
+    ds_create_buffer,
+    ds_set_format,
+    ds_get_caps,
+    ds_play,
+    ds_get_position,
+    ds_lock,
+    ds_unlock,
+    ds_restore,
+    count
+};
+
+struct sim_box {
+    plat_window owner;
+    std::string title;
+    std::string text;
+    uint32_t style;
+};
+
+// Back to defaults: no failures, empty queue and records, pitch 1024, one
+// tick per wait, no frame limit, no script, and every buffer that plat_alloc
+// handed out released.
+void sim_reset();
+
+// The next `times` calls of `op` return `result` (for create_window and
+// time_set_event any nonzero result means "no handle").
+void sim_fail(sim_op op, int32_t result, uint32_t times = UINT32_MAX);
+// plat_alloc refuses every request of exactly this many bytes.
+void sim_fail_alloc(uint32_t size);
+void sim_set_pitch(int32_t pitch);
+void sim_set_ticks_per_wait(uint32_t ticks);
+void sim_set_sound_buffer_size(uint32_t bytes);
+// After pass `passes` the quit message is delivered; 0: no limit.
+void sim_set_frame_limit(uint32_t passes);
+// Posts `msg` to the queue just before the message step of pass `pass`
+// (passes count from 1).
+void sim_post_at(uint32_t pass, const plat_msg& msg);
+// Posts straight to the queue, as the system would.
+void sim_post(const plat_msg& msg);
+// Runs after each frame's presentation (after the frame-rate line).
+void sim_on_frame(std::function<void(uint32_t pass)> hook);
+// Message boxes are also printed as "box: TITLE: TEXT" on standard output.
+void sim_echo_boxes(bool echo);
+
+// Runs the entry point the way the process would: returns WinMain's result,
+// or the exit code that fatal_error ended the process with.
+int32_t sim_run();
+
+// Records.
+const std::vector<sim_box>& sim_boxes();
+const std::vector<sim_op>& sim_calls();  // every checked call, in order
+uint32_t sim_call_count(sim_op op);
+uint32_t sim_passes();                   // message steps taken so far
+uint32_t sim_frames_shown();
+bool sim_cursor_visible();
+bool sim_window_shown();
+bool sim_timer_running();
+uint8_t* sim_screen();
+int32_t sim_pitch();
+const uint8_t* sim_palette();            // 256 x (red, green, blue, flags)
+const std::vector<uint8_t>& sim_audio(); // every block written, in order
+uint8_t* sim_sound_buffer();
+uint32_t sim_play_cursor();
+
+// Helpers for the input of tests and scripts.
+plat_msg sim_mouse_move(uint32_t x, uint32_t y);
+plat_msg sim_message(uint32_t message, uint32_t wparam = 0);

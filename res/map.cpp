@@ -1,0 +1,3 @@
+#include "res/map.h"
+
+void map_draw() {}

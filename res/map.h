@@ -1,0 +1,5 @@
+// The tile map renderer.
+#pragma once
+
+// Called first in every frame: paints both layers into v_screen.
+void map_draw();

@@ -1,0 +1,176 @@
+// The resource archive.
+//
+// The file is outside input. Beyond the checks the format always had
+// (signature, a non-empty directory, entries read in full) the directory is
+// checked as it is read: a header or directory cut short, a record smaller
+// than 48 bytes and a name without its terminating zero make the archive
+// "missing or corrupted"; an entry that reaches past the data area, or a
+// data area longer than the file holds, makes the load fail. Nothing is
+// read or written outside the directory and rhf_data.
+
+#include "res/rhf.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "app/app.h"
+#include "res/reader.h"
+
+uint8_t* rhf_data;
+uint32_t rhf_data_size;
+
+namespace {
+
+constexpr uint32_t HEADER_SIZE = 20;
+constexpr uint16_t RECORD_SIZE = 48;
+
+std::FILE* archive;
+uint16_t entry_count;
+uint16_t record_size;
+uint32_t data_base;
+rhf_entry* directory;
+
+void close_archive() {
+    if (archive) std::fclose(archive);
+    archive = nullptr;
+}
+
+// Fails the open: the file is closed again and nothing of it is kept.
+uint16_t reject() {
+    close_archive();
+    entry_count = 0;
+    directory = nullptr;
+    return 0;
+}
+
+bool decode_record(const uint8_t* raw, rhf_entry* e) {
+    byte_reader r = reader_over(raw, RECORD_SIZE);
+    read_bytes(r, e->reserved0, 4);
+    e->data_offset = read_u32(r);
+    read_bytes(r, e->reserved1, 4);
+    e->size = read_u32(r);
+    read_bytes(r, e->name, sizeof e->name);
+    return std::memchr(e->name, 0, sizeof e->name) != nullptr;
+}
+
+uint64_t file_length() {
+    const long here = std::ftell(archive);
+    if (std::fseek(archive, 0, SEEK_END) != 0) return 0;
+    const long end = std::ftell(archive);
+    std::fseek(archive, here, SEEK_SET);
+    return end < 0 ? 0 : static_cast<uint64_t>(end);
+}
+
+}  // namespace
+
+uint16_t rhf_open() {
+    archive = std::fopen("nur.rhf", "rb");
+    if (!archive) return 0;
+
+    uint8_t header[HEADER_SIZE] = {};
+    const size_t got = std::fread(header, 1, HEADER_SIZE, archive);
+    if (got < 6 || std::memcmp(header, "RHF32", 6) != 0) return reject();
+    if (got < HEADER_SIZE) return reject();
+
+    byte_reader r = reader_over(header + 6, HEADER_SIZE - 6);
+    read_u16(r);  // reserved
+    entry_count = read_u16(r);
+    record_size = read_u16(r);
+    data_base = read_u32(r);
+    if (entry_count == 0 || record_size < RECORD_SIZE) return reject();
+
+    directory = static_cast<rhf_entry*>(
+        mem_alloc(static_cast<uint32_t>(entry_count) * sizeof(rhf_entry)));
+    if (!directory) return reject();
+
+    if (std::fseek(archive, HEADER_SIZE, SEEK_SET) != 0) return reject();
+    uint8_t raw[UINT16_MAX];
+    for (uint16_t i = 0; i < entry_count; ++i) {
+        if (std::fread(raw, 1, record_size, archive) != record_size) {
+            return reject();
+        }
+        if (!decode_record(raw, &directory[i])) return reject();
+    }
+    return entry_count;
+}
+
+uint16_t rhf_load() {
+    uint64_t total = 0;
+    for (uint16_t i = 0; i < entry_count; ++i) total += directory[i].size;
+    std::printf(". [rhf_load] datasize=%d\n", static_cast<int>(total));
+
+    // Every entry must lie inside the data area, and the data area inside
+    // the file; otherwise no entry is read.
+    bool sound = total <= UINT32_MAX && data_base + total <= file_length();
+    for (uint16_t i = 0; sound && i < entry_count; ++i) {
+        const uint64_t end =
+            static_cast<uint64_t>(directory[i].data_offset) + directory[i].size;
+        sound = end <= total;
+    }
+    if (!sound) return entry_count;
+
+    rhf_data_size = static_cast<uint32_t>(total);
+    rhf_data = static_cast<uint8_t*>(mem_alloc(rhf_data_size));
+    if (!rhf_data) {
+        rhf_data_size = 0;
+        return entry_count;
+    }
+    std::printf(". mem_alloc succesful\n\n");
+
+    uint16_t read = 0;
+    for (; read < entry_count; ++read) {
+        const rhf_entry& e = directory[read];
+        // An entry of size 0 counts as not read, as it always did.
+        if (e.size == 0) break;
+        if (std::fseek(archive, static_cast<long>(static_cast<uint64_t>(data_base) + e.data_offset),
+                       SEEK_SET) != 0) {
+            break;
+        }
+        if (std::fread(rhf_data + e.data_offset, e.size, 1, archive) != 1) break;
+    }
+    return static_cast<uint16_t>(entry_count - read);
+}
+
+int32_t rhf_index(const char* name) {
+    for (uint16_t i = 0; i < entry_count; ++i) {
+        if (std::strcmp(directory[i].name, name) == 0) return i;
+    }
+    return -1;
+}
+
+const uint8_t* rhf_find_sized(const char* name, uint32_t* size) {
+    const int32_t i = rhf_index(name);
+    if (i < 0 || !rhf_data) {
+        if (size) *size = 0;
+        return nullptr;
+    }
+    if (size) *size = directory[i].size;
+    return rhf_data + directory[i].data_offset;
+}
+
+const uint8_t* rhf_find(const char* name) { return rhf_find_sized(name, nullptr); }
+
+uint16_t rhf_entry_count() { return entry_count; }
+
+const uint8_t* rhf_entry_data(int32_t index) {
+    if (index < 0 || index >= entry_count || !rhf_data) return nullptr;
+    return rhf_data + directory[index].data_offset;
+}
+
+uint32_t rhf_entry_size(int32_t index) {
+    if (index < 0 || index >= entry_count) return 0;
+    return directory[index].size;
+}
+
+void rhf_close() { close_archive(); }
+
+void rhf_reset() {
+    close_archive();
+    entry_count = 0;
+    record_size = 0;
+    data_base = 0;
+    directory = nullptr;
+    rhf_data = nullptr;
+    rhf_data_size = 0;
+}

@@ -1,0 +1,72 @@
+// The window procedure and the input state it keeps.
+
+#include "app/window.h"
+
+#include "app/app.h"
+#include "platform/common/queue.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+class window_test : public game_test {};
+
+TEST_F(window_test, message_table) {
+    struct row {
+        uint32_t message;
+        uint32_t lparam;
+        uint8_t buttons_before;
+        uint8_t buttons_after;
+        uint8_t keys_after;
+        uint32_t x_after, y_after;
+        bool posts_quit;
+    };
+    const row rows[] = {
+        {WM_CHAR, 0, 0, 0, 1, 0, 0, false},
+        {WM_MOUSEMOVE, (480u << 16) | 0xFFFFu, 0, 0, 0, 0xFFFF, 480, false},
+        {WM_LBUTTONDOWN, 0, 0, 1, 0, 0, 0, false},
+        {WM_LBUTTONUP, 0, 1, 0, 0, 0, 0, false},
+        {WM_RBUTTONDOWN, 0, 1, 1, 0, 0, 0, false},
+        {WM_RBUTTONUP, 0, 1, 1, 0, 0, 0, false},
+        {WM_DESTROY, 0, 0, 0, 0, 0, 0, true},
+    };
+    for (const row& r : rows) {
+        window_reset();
+        queue_clear();
+        mouse_buttons = r.buttons_before;
+        EXPECT_EQ(window_proc(1, r.message, 0, r.lparam), 0) << r.message;
+        EXPECT_EQ(mouse_buttons, r.buttons_after) << r.message;
+        EXPECT_EQ(key_typed, r.keys_after) << r.message;
+        EXPECT_EQ(mouse_x, r.x_after) << r.message;
+        EXPECT_EQ(mouse_y, r.y_after) << r.message;
+        plat_msg m{};
+        const bool posted = queue_take(&m);
+        EXPECT_EQ(posted, r.posts_quit) << r.message;
+        if (posted) {
+            EXPECT_EQ(m.message, WM_QUIT);
+        }
+    }
+}
+
+TEST_F(window_test, unknown_messages_go_to_the_default_procedure) {
+    EXPECT_EQ(window_proc(1, WM_KEYDOWN, 'A', 0), 0);
+    EXPECT_EQ(key_typed, 0);
+    EXPECT_EQ(mouse_buttons, 0);
+}
+
+TEST_F(window_test, mouse_moves_are_coalesced_into_one_pending_message) {
+    queue_post(sim_message(WM_LBUTTONDOWN));
+    queue_post(sim_mouse_move(1, 2));
+    queue_post(sim_message(WM_CHAR, 'a'));
+    queue_post(sim_mouse_move(30, 40));
+    ASSERT_EQ(queue_length(), 3u);
+    plat_msg m{};
+    ASSERT_TRUE(queue_take(&m));
+    EXPECT_EQ(m.message, WM_LBUTTONDOWN);
+    ASSERT_TRUE(queue_take(&m));
+    EXPECT_EQ(m.message, WM_MOUSEMOVE);
+    EXPECT_EQ(m.lparam, (40u << 16) | 30u);
+    ASSERT_TRUE(queue_take(&m));
+    EXPECT_EQ(m.message, WM_CHAR);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// The hpx_sprite image format and the blitters.
+#pragma once
+
+#include <cstdint>
+
+// An image is a little-endian u16 width and u16 height followed by raw or
+// run-length rows; it is handled as bytes, since archive entries are not
+// aligned.
+using hpx_sprite = uint8_t;
+
+struct clip_window {
+    int32_t top;
+    int32_t bottom;
+    int32_t left;
+    int32_t right;
+};
+
+extern int32_t draw_x;
+extern int32_t draw_y;
+extern clip_window clip_rect;
+
+inline uint16_t hpx_width(const hpx_sprite* s) {
+    return static_cast<uint16_t>(s[0] | (s[1] << 8));
+}
+inline uint16_t hpx_height(const hpx_sprite* s) {
+    return static_cast<uint16_t>(s[2] | (s[3] << 8));
+}
+
+void blit_raw(const hpx_sprite* src, hpx_sprite* dst);
+void blit_rle_vclip(const hpx_sprite* src, hpx_sprite* dst);
+void blit_rle_clip(const hpx_sprite* src, hpx_sprite* dst);
+void blit_rle(const hpx_sprite* src, hpx_sprite* dst);
+void rle_to_raw(hpx_sprite* dst, const hpx_sprite* src);
+const uint8_t* skip_rle_row(const uint8_t* p);
+
+// True when `size` bytes at `data` hold a sound run-length image: every row
+// ends with its end-of-row pair inside the data and covers at most its
+// width; with `full_rows`, every row covers exactly its width.
+bool hpx_check(const uint8_t* data, uint32_t size, bool full_rows);
+// The archive's image of that name if it passes hpx_check, else null. The
+// check runs once per entry; later lookups reuse its verdict.
+const hpx_sprite* hpx_find(const char* name);
+
+void sprite_reset();
