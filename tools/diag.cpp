@@ -1,0 +1,41 @@
+#include "tools/diag.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace tool {
+
+std::string error_text(const tool_error& e) {
+    std::string s = e.file;
+    if (e.line) s += ":" + std::to_string(e.line);
+    return s + ": " + e.what;
+}
+
+bool fail(tool_error* err, const std::string& file, uint32_t line,
+          const std::string& what) {
+    if (err) *err = tool_error{file, line, what};
+    return false;
+}
+
+bool read_whole_file(const std::string& path, std::string* out, tool_error* err) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail(err, path, 0, std::string("cannot read: ") + std::strerror(errno));
+    std::ostringstream s;
+    s << in.rdbuf();
+    *out = s.str();
+    return true;
+}
+
+bool write_whole_file(const std::string& path, const std::string& data,
+                      tool_error* err) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return fail(err, path, 0, std::string("cannot write: ") + std::strerror(errno));
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    out.close();
+    if (!out) return fail(err, path, 0, "cannot write");
+    return true;
+}
+
+}  // namespace tool

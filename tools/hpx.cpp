@@ -1,0 +1,240 @@
+#include "tools/hpx.h"
+
+#include <cstdio>
+
+namespace tool {
+
+image8 image_blank(uint16_t width, uint16_t height) {
+    image8 im;
+    im.width = width;
+    im.height = height;
+    im.index.assign(static_cast<size_t>(width) * height, 0);
+    im.opaque.assign(static_cast<size_t>(width) * height, 0);
+    return im;
+}
+
+namespace {
+
+void put_u16(std::string& out, uint16_t v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>(v >> 8);
+}
+
+// One row's runs. A fill pays from 3 equal pixels on (2 bytes for any
+// length up to 128); shorter repeats stay inside literal runs.
+void encode_row(const uint8_t* index, const uint8_t* opaque, uint32_t width,
+                std::string& out) {
+    uint32_t x = 0;
+    while (x < width) {
+        if (!opaque[x]) {
+            uint32_t n = 0;
+            while (x + n < width && !opaque[x + n]) ++n;
+            x += n;
+            for (; n > 0;) {
+                const uint32_t step = n > 255 ? 255 : n;
+                out += '\0';
+                out += static_cast<char>(step);
+                n -= step;
+            }
+            continue;
+        }
+        uint32_t same = 1;
+        while (x + same < width && opaque[x + same] && index[x + same] == index[x] &&
+               same < 128) {
+            ++same;
+        }
+        if (same >= 3) {
+            out += static_cast<char>(static_cast<uint8_t>(256 - same));
+            out += static_cast<char>(index[x]);
+            x += same;
+            continue;
+        }
+        // A literal run goes on until a transparent pixel, a stretch of 3
+        // equal pixels, or 127 pixels.
+        uint32_t n = 0;
+        while (x + n < width && opaque[x + n] && n < 127) {
+            const uint32_t at = x + n;
+            if (at + 2 < width && opaque[at + 1] && opaque[at + 2] &&
+                index[at + 1] == index[at] && index[at + 2] == index[at]) {
+                break;
+            }
+            ++n;
+        }
+        if (n == 0) n = 1;  // cannot happen: `same` < 3 lets one pixel through
+        out += static_cast<char>(n);
+        out.append(reinterpret_cast<const char*>(index + x), n);
+        x += n;
+    }
+    out += '\0';
+    out += '\0';
+}
+
+}  // namespace
+
+std::string hpx_encode(const image8& image) {
+    std::string out;
+    put_u16(out, image.width);
+    put_u16(out, image.height);
+    for (uint32_t y = 0; y < image.height; ++y) {
+        const size_t at = static_cast<size_t>(y) * image.width;
+        encode_row(image.index.data() + at, image.opaque.data() + at, image.width, out);
+    }
+    return out;
+}
+
+bool hpx_decode(const uint8_t* data, size_t size, image8* out, bool* full_rows,
+                std::string* why) {
+    if (size < 4) {
+        *why = "shorter than its 4-byte header";
+        return false;
+    }
+    const uint16_t width = static_cast<uint16_t>(data[0] | (data[1] << 8));
+    const uint16_t height = static_cast<uint16_t>(data[2] | (data[3] << 8));
+    *out = image_blank(width, height);
+    bool full = true;
+    size_t p = 4;
+    for (uint32_t y = 0; y < height; ++y) {
+        uint32_t x = 0;
+        uint8_t* index = out->index.data() + static_cast<size_t>(y) * width;
+        uint8_t* opaque = out->opaque.data() + static_cast<size_t>(y) * width;
+        const std::string row = "row " + std::to_string(y);
+        for (;;) {
+            if (p >= size) {
+                *why = row + " runs past the end of the data";
+                return false;
+            }
+            const uint8_t b = data[p++];
+            if (b == 0) {
+                if (p >= size) {
+                    *why = row + " runs past the end of the data";
+                    return false;
+                }
+                const uint8_t n = data[p++];
+                if (n == 0) break;
+                if (x + n > width) {
+                    *why = row + " is wider than the image";
+                    return false;
+                }
+                x += n;
+            } else if (b < 128) {
+                if (x + b > width) {
+                    *why = row + " is wider than the image";
+                    return false;
+                }
+                if (size - p < b) {
+                    *why = row + " runs past the end of the data";
+                    return false;
+                }
+                for (uint32_t i = 0; i < b; ++i) {
+                    index[x + i] = data[p + i];
+                    opaque[x + i] = 1;
+                }
+                p += b;
+                x += b;
+            } else {
+                const uint32_t n = 256u - b;
+                if (x + n > width) {
+                    *why = row + " is wider than the image";
+                    return false;
+                }
+                if (p >= size) {
+                    *why = row + " runs past the end of the data";
+                    return false;
+                }
+                for (uint32_t i = 0; i < n; ++i) {
+                    index[x + i] = data[p];
+                    opaque[x + i] = 1;
+                }
+                ++p;
+                x += n;
+            }
+        }
+        if (x != width) full = false;
+    }
+    if (p != size) {
+        *why = std::to_string(size - p) + " bytes follow the last row";
+        return false;
+    }
+    *full_rows = full;
+    return true;
+}
+
+bool image_from_png(const png_pixels& png, const palette* pal,
+                    const std::string& file, image8* out, tool_error* err) {
+    if (png.width == 0 || png.height == 0 || png.width > 65535 || png.height > 65535) {
+        return fail(err, file, 0, "an image must be 1 to 65535 pixels wide and high");
+    }
+    if (!pal && !png.indexed) {
+        return fail(err, file, 0, "a true-colour PNG needs the palette to be read");
+    }
+    *out = image_blank(static_cast<uint16_t>(png.width), static_cast<uint16_t>(png.height));
+    const size_t count = static_cast<size_t>(png.width) * png.height;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* c = &png.rgba[i * 4];
+        const auto where = [&] {
+            return "pixel (" + std::to_string(i % png.width) + ", " +
+                   std::to_string(i / png.width) + ")";
+        };
+        if (c[3] == 0) continue;
+        if (c[3] != 255) {
+            return fail(err, file, 0, where() + " is partly transparent (alpha " +
+                                          std::to_string(c[3]) + "); use 0 or 255");
+        }
+        out->opaque[i] = 1;
+        if (!pal) {
+            out->index[i] = png.index[i];
+            continue;
+        }
+        const int prefer = png.indexed ? png.index[i] : -1;
+        if (!palette_match(*pal, c[0], c[1], c[2], prefer, &out->index[i])) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "#%02x%02x%02x", c[0], c[1], c[2]);
+            return fail(err, file, 0, where() + " has the colour " + hex +
+                                          ", which is not in the palette");
+        }
+    }
+    return true;
+}
+
+bool image_load_png(const std::string& path, const palette* pal, image8* out,
+                    tool_error* err) {
+    png_pixels png;
+    if (!png_load(path, &png, err)) return false;
+    return image_from_png(png, pal, path, out, err);
+}
+
+bool image_save_png(const std::string& path, const image8& image,
+                    const palette& pal, tool_error* err) {
+    bool used[256] = {};
+    bool clear = false;
+    for (size_t i = 0; i < image.index.size(); ++i) {
+        if (image.opaque[i]) {
+            used[image.index[i]] = true;
+        } else {
+            clear = true;
+        }
+    }
+    int key = -1;
+    if (clear) {
+        for (int k = 255; k >= 0 && key < 0; --k) {
+            if (!used[k]) key = k;
+        }
+    }
+    if (clear && key < 0) {
+        const std::vector<uint8_t> colours = palette_rgba(pal);
+        std::vector<uint8_t> rgba(image.index.size() * 4);
+        for (size_t i = 0; i < image.index.size(); ++i) {
+            for (int c = 0; c < 3; ++c) rgba[i * 4 + c] = colours[image.index[i] * 4 + c];
+            rgba[i * 4 + 3] = image.opaque[i] ? 255 : 0;
+        }
+        return png_save_rgba(path, image.width, image.height, rgba, err);
+    }
+    std::vector<uint8_t> index = image.index;
+    for (size_t i = 0; i < index.size(); ++i) {
+        if (!image.opaque[i]) index[i] = static_cast<uint8_t>(key);
+    }
+    return png_save_indexed(path, image.width, image.height, index,
+                            palette_rgba(pal, key), err);
+}
+
+}  // namespace tool

@@ -1,0 +1,157 @@
+#include "tools/manifest.h"
+
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+#include "tools/font.h"
+#include "tools/hpx.h"
+#include "tools/level.h"
+#include "tools/palette.h"
+
+namespace tool {
+
+namespace {
+
+std::string folder_of(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+struct built_image {
+    image8 image;
+    std::string source;
+};
+
+// The level's tiles against the images packed beside it.
+bool check_tiles(const level_data& level, const std::string& level_file,
+                 const std::map<std::string, built_image>& images, tool_error* err) {
+    std::vector<bool> shown_plain(level.tiles.size(), false);
+    if (!level.layers.empty()) {
+        for (const level_cell& c : level.layers[0].cells) {
+            if (!(c.flags & 1)) shown_plain[c.tile] = true;
+        }
+    }
+    for (size_t i = 0; i < level.tiles.size(); ++i) {
+        const level_tile& t = level.tiles[i];
+        const std::string entry = t.name + ".HPX";
+        const auto it = images.find(entry);
+        if (it == images.end()) {
+            return fail(err, level_file, t.line,
+                        "tile " + t.name + ": the manifest has no image entry " + entry);
+        }
+        const image8& im = it->second.image;
+        const std::string size = std::to_string(im.width) + " x " + std::to_string(im.height);
+        if (im.width != 128 || im.height > 128 || (!t.rle() && im.height != 128)) {
+            return fail(err, level_file, t.line,
+                        "tile " + t.name + " (" + it->second.source + ") is " + size +
+                            "; tiles are 128 x 128");
+        }
+        bool holes = false;
+        for (uint8_t o : im.opaque) holes |= !o;
+        if (!t.rle() && holes) {
+            return fail(err, level_file, t.line,
+                        "tile " + t.name + " is raw but has transparent pixels; make it rle");
+        }
+        if (t.rle() && holes && shown_plain[i]) {
+            return fail(err, level_file, t.line,
+                        "tile " + t.name + " has transparent pixels but is used in layer 0 "
+                        "without overlay: mark it overlay");
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool manifest_build(const std::string& manifest_path, std::vector<rhf_item>* items,
+                    std::vector<std::string>* sources, tool_error* err) {
+    std::string text;
+    if (!read_whole_file(manifest_path, &text, err)) return false;
+    sources->push_back(manifest_path);
+    const std::string base = folder_of(manifest_path);
+
+    palette pal;
+    bool have_palette = false;
+    std::map<std::string, built_image> images;
+    level_data level;
+    std::string level_file;
+    bool have_level = false;
+
+    std::istringstream lines(text);
+    std::string line;
+    uint32_t number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream in(line);
+        std::string name, kind, source, extra;
+        if (!(in >> name)) continue;
+        const auto bad = [&](const std::string& what) {
+            return fail(err, manifest_path, number, what);
+        };
+        if (!(in >> kind >> source)) return bad("an entry is NAME KIND SOURCE");
+        if (in >> extra) return bad("unexpected '" + extra + "' after the source");
+        if (name.size() > 31) return bad("the entry name '" + name + "' is longer than 31 characters");
+        for (const rhf_item& it : *items) {
+            if (it.name == name) return bad("the entry '" + name + "' is given twice");
+        }
+        if (items->empty() && kind != "palette") {
+            return bad("the first entry must be the palette: the game reads it at data offset 0");
+        }
+        const std::string path = base + source;
+        rhf_item item;
+        item.name = name;
+
+        if (kind == "palette") {
+            if (have_palette) return bad("a second palette");
+            std::string t;
+            if (!read_whole_file(path, &t, err)) return false;
+            sources->push_back(path);
+            if (!palette_parse(t, path, &pal, err)) return false;
+            have_palette = true;
+            item.data.assign(reinterpret_cast<const char*>(pal.rgb6.data()), 768);
+        } else if (kind == "image") {
+            built_image b;
+            b.source = path;
+            sources->push_back(path);
+            if (!image_load_png(path, &pal, &b.image, err)) return false;
+            item.data = hpx_encode(b.image);
+            images[name] = std::move(b);
+        } else if (kind == "level") {
+            if (have_level) return bad("a second level");
+            std::string t;
+            if (!read_whole_file(path, &t, err)) return false;
+            sources->push_back(path);
+            if (!level_parse_text(t, path, &level, err)) return false;
+            have_level = true;
+            level_file = path;
+            item.data = level_encode(level);
+        } else if (kind == "font") {
+            image8 sheet;
+            sources->push_back(path);
+            if (!image_load_png(path, &pal, &sheet, err)) return false;
+            font_glyphs font;
+            if (!font_from_sheet(sheet, path, &font, err)) return false;
+            item.data = font_encode(font);
+        } else if (kind == "silence") {
+            char* end = nullptr;
+            const long n = std::strtol(source.c_str(), &end, 10);
+            if (*end || n < 1 || n > (1 << 24)) return bad("silence takes a byte count from 1");
+            item.data.assign(static_cast<size_t>(n), static_cast<char>(128));
+        } else if (kind == "file") {
+            if (!read_whole_file(path, &item.data, err)) return false;
+            sources->push_back(path);
+            if (item.data.empty()) return fail(err, path, 0, "the file is empty");
+        } else {
+            return bad("unknown kind '" + kind + "': palette, image, level, font, silence or file");
+        }
+        items->push_back(std::move(item));
+    }
+    if (items->empty()) return fail(err, manifest_path, number, "the manifest names no entries");
+    if (have_level && !check_tiles(level, level_file, images, err)) return false;
+    return true;
+}
+
+}  // namespace tool

@@ -1,0 +1,105 @@
+#include "tools/palette.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace tool {
+
+bool palette_parse(const std::string& text, const std::string& file,
+                   palette* out, tool_error* err) {
+    std::istringstream lines(text);
+    std::string line;
+    uint32_t number = 0;
+    uint32_t colours = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream in(line);
+        std::string word;
+        int values[3];
+        int got = 0;
+        while (in >> word) {
+            if (got == 3) return fail(err, file, number, "more than three values on a line");
+            char* end = nullptr;
+            const long v = std::strtol(word.c_str(), &end, 10);
+            if (*end || v < 0 || v > 63) {
+                return fail(err, file, number, "'" + word + "' is not a value from 0 to 63");
+            }
+            values[got++] = static_cast<int>(v);
+        }
+        if (got == 0) continue;
+        if (got < 3) return fail(err, file, number, "a colour needs red, green and blue");
+        if (colours == 256) return fail(err, file, number, "more than 256 colours");
+        for (int c = 0; c < 3; ++c) {
+            out->rgb6[colours * 3 + c] = static_cast<uint8_t>(values[c]);
+        }
+        ++colours;
+    }
+    if (colours != 256) {
+        return fail(err, file, number, "the palette has " + std::to_string(colours) +
+                                           " colours, it needs 256");
+    }
+    return true;
+}
+
+std::string palette_text(const palette& p, const std::vector<std::string>& notes) {
+    std::ostringstream s;
+    s << "# TAV palette: 256 colours, one a line as red green blue, each 0 to 63.\n"
+         "# Line order is index order: the first colour is index 0.\n";
+    for (int i = 0; i < 256; ++i) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%2d %2d %2d   # %3d", p.rgb6[i * 3],
+                      p.rgb6[i * 3 + 1], p.rgb6[i * 3 + 2], i);
+        s << buf;
+        if (static_cast<size_t>(i) < notes.size() && !notes[i].empty()) s << " " << notes[i];
+        s << "\n";
+    }
+    return s.str();
+}
+
+palette palette_from_bytes(const uint8_t* data) {
+    palette p;
+    for (int i = 0; i < 768; ++i) p.rgb6[i] = data[i] & 63;
+    return p;
+}
+
+std::vector<uint8_t> palette_rgba(const palette& p, int clear) {
+    std::vector<uint8_t> out(1024);
+    for (int i = 0; i < 256; ++i) {
+        for (int c = 0; c < 3; ++c) out[i * 4 + c] = palette_wide(p.rgb6[i * 3 + c]);
+        out[i * 4 + 3] = i == clear ? 0 : 255;
+    }
+    return out;
+}
+
+bool palette_match(const palette& p, uint8_t r, uint8_t g, uint8_t b,
+                   int prefer, uint8_t* index) {
+    const int want[3] = {r, g, b};
+    int best = -1;
+    int best_distance = 0;
+    for (int i = 0; i < 256; ++i) {
+        int distance = 0;
+        bool near = true;
+        for (int c = 0; c < 3; ++c) {
+            const int d = want[c] - palette_wide(p.rgb6[i * 3 + c]);
+            if (d < -4 || d > 4) near = false;
+            distance += d * d;
+        }
+        if (!near) continue;
+        if (i == prefer) {
+            *index = static_cast<uint8_t>(i);
+            return true;
+        }
+        if (best < 0 || distance < best_distance) {
+            best = i;
+            best_distance = distance;
+        }
+    }
+    if (best < 0) return false;
+    *index = static_cast<uint8_t>(best);
+    return true;
+}
+
+}  // namespace tool
