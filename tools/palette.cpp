@@ -77,24 +77,27 @@ std::vector<uint8_t> palette_rgba(const palette& p, int clear) {
 bool palette_match(const palette& p, uint8_t r, uint8_t g, uint8_t b,
                    int prefer, uint8_t* index) {
     const int want[3] = {r, g, b};
+    // How far entry i is from the colour, or -1 when beyond the rounding.
+    const auto distance = [&](int i) {
+        int sum = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int d = want[c] - palette_wide(p.rgb6[i * 3 + c]);
+            if (d < -4 || d > 4) return -1;
+            sum += d * d;
+        }
+        return sum;
+    };
+    if (prefer >= 0 && prefer < 256 && distance(prefer) >= 0) {
+        *index = static_cast<uint8_t>(prefer);
+        return true;
+    }
     int best = -1;
     int best_distance = 0;
     for (int i = 0; i < 256; ++i) {
-        int distance = 0;
-        bool near = true;
-        for (int c = 0; c < 3; ++c) {
-            const int d = want[c] - palette_wide(p.rgb6[i * 3 + c]);
-            if (d < -4 || d > 4) near = false;
-            distance += d * d;
-        }
-        if (!near) continue;
-        if (i == prefer) {
-            *index = static_cast<uint8_t>(i);
-            return true;
-        }
-        if (best < 0 || distance < best_distance) {
+        const int d = distance(i);
+        if (d >= 0 && (best < 0 || d < best_distance)) {
             best = i;
-            best_distance = distance;
+            best_distance = d;
         }
     }
     if (best < 0) return false;

@@ -1,0 +1,265 @@
+// The game's own content, as the build packed it: every entry the game
+// names is there with the size its templates expect and passes the game's
+// image check; the level keeps every limit of the loader; the sources come
+// back pixel for pixel; and the game plays a whole cycle of it.
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "app/app.h"
+#include "tests/support/harness.h"
+#include "tools/font.h"
+#include "tools/hpx.h"
+#include "tools/level.h"
+#include "tools/manifest.h"
+#include "tools/rhf.h"
+#include "video/sprite.h"
+
+namespace {
+
+using namespace tool;
+
+const std::string archive_path = std::string(TAV_BINARY_DIR) + "/game/nur.rhf";
+const std::string manifest_path = std::string(TAV_SOURCE_DIR) + "/content/manifest.txt";
+
+class content_test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        archive = new rhf_archive;
+        tool_error err;
+        loaded = rhf_load_file(archive_path, archive, &err);
+        if (!loaded) load_error = error_text(err);
+    }
+    static void TearDownTestSuite() {
+        delete archive;
+        archive = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(loaded) << load_error; }
+    static const rhf_record& entry(const std::string& name) {
+        static const rhf_record none{};
+        const rhf_record* r = archive->find(name);
+        return r ? *r : none;
+    }
+    static image8 image(const std::string& name) {
+        const rhf_record& r = entry(name);
+        image8 im;
+        bool full = false;
+        std::string why;
+        EXPECT_TRUE(hpx_decode(archive->bytes(r), r.size, &im, &full, &why)) << name << ": " << why;
+        return im;
+    }
+    static level_data level() {
+        const rhf_record& r = entry("LEVEL.YAT");
+        level_data l;
+        tool_error err;
+        EXPECT_TRUE(level_decode(archive->bytes(r), r.size, "LEVEL.YAT", &l, &err)) << error_text(err);
+        return l;
+    }
+    static rhf_archive* archive;
+    static bool loaded;
+    static std::string load_error;
+};
+
+rhf_archive* content_test::archive;
+bool content_test::loaded;
+std::string content_test::load_error;
+
+TEST_F(content_test, every_image_the_game_names_is_there_in_its_size) {
+    struct row {
+        const char* name;
+        uint16_t width, height;
+    };
+    const row rows[] = {
+        {"FLY1.HPX", 48, 48},     {"SHOT1.HPX", 3, 12},      {"ENMY2.HPX", 42, 76},
+        {"ENMY21.HPX", 42, 76},   {"ENMY3.HPX", 59, 57},     {"ENMY31.HPX", 59, 57},
+        // The impact is placed 18 pixels left of and above the shot it ends.
+        {"XP00.HPX", 37, 37},     {"XP01.HPX", 64, 64},      {"XP02.HPX", 64, 64},
+        {"XP03.HPX", 64, 64},     {"XP04.HPX", 64, 64},      {"XP05.HPX", 64, 64},
+        {"XP06.HPX", 64, 64},     {"XP07.HPX", 64, 64},      {"XP08.HPX", 64, 64},
+        {"BONUS_1.HPX", 24, 24},  {"NUR_LOGO.HPX", 309, 197}, {"BUNK00.HPX", 128, 96},
+    };
+    for (const row& r : rows) {
+        const rhf_record* e = archive->find(r.name);
+        ASSERT_NE(e, nullptr) << r.name;
+        EXPECT_TRUE(hpx_check(archive->bytes(*e), e->size, false)) << r.name;
+        const image8 im = image(r.name);
+        EXPECT_EQ(im.width, r.width) << r.name;
+        EXPECT_EQ(im.height, r.height) << r.name;
+        size_t shown = 0;
+        for (uint8_t o : im.opaque) shown += o;
+        EXPECT_GT(shown, im.opaque.size() / 20) << r.name << " is nearly empty";
+    }
+    // The hit flashes differ from the enemies they stand for.
+    EXPECT_NE(image("ENMY2.HPX").index, image("ENMY21.HPX").index);
+    EXPECT_NE(image("ENMY3.HPX").index, image("ENMY31.HPX").index);
+}
+
+TEST_F(content_test, palette_first_sounds_silent_and_of_their_lengths) {
+    ASSERT_FALSE(archive->records.empty());
+    EXPECT_EQ(archive->records[0].offset, 0u);
+    EXPECT_EQ(archive->records[0].size, 768u);
+    const auto* pal = reinterpret_cast<const uint8_t*>(archive->data.data());
+    for (int i = 0; i < 768; ++i) ASSERT_LE(pal[i], 63) << "palette byte " << i;
+    EXPECT_EQ(bytes(pal, pal + 3), (bytes{0, 0, 0}));
+    EXPECT_EQ(bytes(pal + 45, pal + 48), (bytes{63, 63, 63}));
+    const std::map<std::string, uint32_t> sounds = {
+        {"PEOW01.PCM", 6615}, {"HURT01.PCM", 8441}, {"EXPLOD02.PCM", 26267}};
+    for (const auto& [name, size] : sounds) {
+        const rhf_record& r = entry(name);
+        ASSERT_EQ(r.size, size) << name;
+        EXPECT_EQ(archive->data.substr(r.offset, r.size), std::string(size, '\x80')) << name;
+    }
+}
+
+TEST_F(content_test, the_level_keeps_the_loaders_limits_and_lasts_two_minutes) {
+    const level_data l = level();
+    ASSERT_EQ(l.layers.size(), 2u);
+    const uint32_t rows0 = l.layers[0].rows();
+    // A row step every 64 frames at 62 a second; a cycle has rows - 5 steps.
+    EXPECT_GE((rows0 - 5) * 64 / 62.0, 120.0);
+    EXPECT_EQ(l.waves.size(), level_released_records(rows0));
+    size_t raw = 0;
+    for (const level_tile& t : l.tiles) raw += !t.rle();
+    EXPECT_LE(raw, LEVEL_MAX_RAW_TILES);
+    EXPECT_LE(l.tiles.size(), LEVEL_MAX_TILES);
+    size_t script = 2;
+    for (const auto& w : l.waves) script += 2 + 6 * w.size();
+    EXPECT_LE(script, LEVEL_SCRIPT_SIZE);
+
+    std::vector<image8> tiles;
+    for (const level_tile& t : l.tiles) {
+        const rhf_record* e = archive->find(t.name + ".HPX");
+        ASSERT_NE(e, nullptr) << t.name;
+        EXPECT_TRUE(hpx_check(archive->bytes(*e), e->size, !t.rle())) << t.name;
+        tiles.push_back(image(t.name + ".HPX"));
+        EXPECT_EQ(tiles.back().width, 128) << t.name;
+        EXPECT_EQ(tiles.back().height, 128) << t.name;
+    }
+    for (size_t li = 0; li < 2; ++li) {
+        const level_layer& layer = l.layers[li];
+        ASSERT_LE(layer.rows(), LEVEL_MAX_ROWS);
+        for (const level_cell& c : layer.cells) {
+            ASSERT_LT(c.tile, l.tiles.size());
+            const bool holes = std::count(tiles[c.tile].opaque.begin(), tiles[c.tile].opaque.end(), 0) > 0;
+            // Layer 1 is drawn from raw tiles only; holes in layer 0 show layer 1.
+            if (li == 1) {
+                EXPECT_FALSE(l.tiles[c.tile].rle());
+            }
+            if (li == 0 && holes) {
+                EXPECT_TRUE(c.flags & 1) << l.tiles[c.tile].name;
+            }
+        }
+        // The wrap is seamless: the last five rows repeat the first five.
+        const size_t n = layer.cells.size();
+        for (size_t i = 0; i < 25; ++i) {
+            EXPECT_EQ(layer.cells[i].tile, layer.cells[n - 25 + i].tile) << "layer " << li << " cell " << i;
+        }
+    }
+
+    // Every bunker sits on a bunker site: record k puts it into map row k + 6.
+    uint32_t bunkers = 0, darts = 0, saucers = 0;
+    for (size_t k = 0; k < l.waves.size(); ++k) {
+        for (const level_spawn& s : l.waves[k]) {
+            if (s.type == 6) {
+                ++bunkers;
+                ASSERT_EQ(s.x % 128, 0);
+                ASSERT_EQ(s.y, 238);
+                const level_cell& c = l.layers[0].cells[(k + 6) * 5 + s.x / 128];
+                EXPECT_EQ(l.tiles[c.tile].name, "BSITE") << "bunker of record " << k;
+            }
+            darts += s.type == 3;
+            saucers += s.type == 4;
+            EXPECT_TRUE(s.type == 3 || s.type == 4 || s.type == 6) << "record " << k;
+        }
+    }
+    EXPECT_GE(bunkers, 8u);
+    EXPECT_GE(darts, 40u);
+    EXPECT_GE(saucers, 30u);
+}
+
+TEST_F(content_test, the_font_has_every_printable_glyph_and_the_labels_fit) {
+    const rhf_record& r = entry("YAT_FONT.DAT");
+    font_glyphs font;
+    tool_error err;
+    ASSERT_TRUE(font_decode(archive->bytes(r), r.size, "YAT_FONT.DAT", &font, &err)) << error_text(err);
+    const uint16_t height = font.glyph['A'].height;
+    EXPECT_GE(height, 16);
+    EXPECT_LE(height, 20);
+    for (uint32_t code = 32; code < 127; ++code) {
+        const image8& g = font.glyph[code];
+        EXPECT_GT(g.width, 0) << "code " << code;
+        EXPECT_EQ(g.height, height) << "code " << code;
+        uint32_t at = 0;
+        std::memcpy(&at, archive->bytes(r) + code * 4, 4);
+        EXPECT_TRUE(hpx_check(archive->bytes(r) + at, r.size - at, false)) << "code " << code;
+    }
+    for (uint32_t code = 0; code < 32; ++code) EXPECT_EQ(font.glyph[code].width, 0) << code;
+    // The labels are drawn unclipped: they must stay inside the 640 columns.
+    EXPECT_LE(516 + font_text_width(font, "test version") - 2, 640u);
+    EXPECT_LE(240 + font_text_width(font, "G A M E  O V E R") - 2, 640u);
+}
+
+TEST_F(content_test, the_sources_come_back_pixel_for_pixel) {
+    std::vector<rhf_item> items;
+    std::vector<std::string> sources;
+    tool_error err;
+    ASSERT_TRUE(manifest_build(manifest_path, &items, &sources, &err)) << error_text(err);
+    ASSERT_EQ(items.size(), archive->records.size());
+    const std::string tmp = testing::TempDir() + "content_round_trip.png";
+    const palette pal = palette_from_bytes(reinterpret_cast<const uint8_t*>(archive->data.data()));
+    for (size_t i = 0; i < items.size(); ++i) {
+        const rhf_record& rec = archive->records[i];
+        EXPECT_EQ(rec.name, items[i].name);
+        EXPECT_EQ(archive->data.substr(rec.offset, rec.size), items[i].data) << rec.name << " is stale";
+        if (rec.name.size() < 4 || rec.name.compare(rec.name.size() - 4, 4, ".HPX") != 0) continue;
+        // HPX back to PNG, and that PNG read again, gives the same pixels.
+        const image8 im = image(rec.name);
+        ASSERT_TRUE(image_save_png(tmp, im, pal, &err)) << error_text(err);
+        image8 again;
+        ASSERT_TRUE(image_load_png(tmp, &pal, &again, &err)) << error_text(err);
+        EXPECT_EQ(again.opaque, im.opaque) << rec.name;
+        for (size_t p = 0; p < im.index.size(); ++p) {
+            if (im.opaque[p] && again.index[p] != im.index[p]) {
+                ADD_FAILURE() << rec.name << " pixel " << p;
+                break;
+            }
+        }
+        EXPECT_EQ(hpx_encode(again), items[i].data) << rec.name;
+    }
+    std::filesystem::remove(tmp);
+}
+
+// The real game on the simulated platform, in a folder holding the built
+// archive, for a whole cycle of layer 0 and a little more.
+class content_run_test : public game_test {};
+
+TEST_F(content_run_test, the_game_plays_a_whole_cycle_without_a_message_box) {
+    std::filesystem::copy_file(archive_path, "nur.rhf");
+    const uint32_t cycle = (130 - 5) * 64;
+    sim_set_frame_limit(cycle + 200);
+    sim_echo_boxes(false);
+    // The ship sweeps to and fro across the lower screen, firing.
+    for (uint32_t pass = 1; pass < cycle + 200; pass += 20) {
+        const uint32_t x = 40 + (pass * 7) % 540;
+        sim_post_at(pass, sim_mouse_move(x, 470));
+    }
+    sim_post_at(2, sim_message(WM_LBUTTONDOWN));
+    uint32_t label_frames = 0;
+    sim_on_frame([&](uint32_t) {
+        // The label, once up, lies right of column 516 and inside the picture.
+        const uint8_t* screen = sim_screen();
+        bool drawn = false;
+        for (int y = 2; y < 22; ++y) {
+            for (int x = 80 + 516; x < 80 + 640; ++x) drawn |= screen[y * sim_pitch() + x] >= 192;
+        }
+        label_frames += drawn;
+    });
+    EXPECT_EQ(sim_run(), 0);
+    EXPECT_TRUE(sim_boxes().empty()) << box_lines()[0];
+    EXPECT_GE(sim_passes(), cycle);
+    EXPECT_GT(label_frames, 100u);
+}
+
+}  // namespace

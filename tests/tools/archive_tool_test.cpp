@@ -1,0 +1,221 @@
+// The archive writer, the manifest and the tav-tool command line, checked
+// against the game's own archive reader.
+
+#include <filesystem>
+
+#include "res/rhf.h"
+#include "tests/support/harness.h"
+#include "tests/support/process.h"
+#include "tools/font.h"
+#include "tools/manifest.h"
+#include "tools/png_io.h"
+#include "tools/rhf.h"
+
+namespace {
+
+using namespace tool;
+
+class archive_file_test : public game_test {};
+
+TEST_F(archive_file_test, written_archives_load_in_the_game) {
+    const std::vector<rhf_item> items = {
+        {"PALETTE.PAL", std::string(768, '\x01')}, {"LEVEL.YAT", "abc"}, {"A.HPX", "xy"}};
+    std::string bytes_out;
+    tool_error err;
+    ASSERT_TRUE(rhf_write(items, &bytes_out, &err, "m"));
+    ASSERT_TRUE(write_whole_file("nur.rhf", bytes_out, &err));
+    ASSERT_EQ(rhf_open(), 3);
+    ASSERT_EQ(rhf_load(), 0);
+    EXPECT_EQ(rhf_find("PALETTE.PAL"), rhf_data);
+    uint32_t size = 0;
+    const uint8_t* level = rhf_find_sized("LEVEL.YAT", &size);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(size, 3u);
+    EXPECT_EQ(level[2], 'c');
+    EXPECT_EQ(rhf_find("A.HPX"), rhf_data + 771);
+
+    rhf_archive a;
+    ASSERT_TRUE(rhf_read(bytes_out, "nur.rhf", &a, &err)) << error_text(err);
+    ASSERT_EQ(a.records.size(), 3u);
+    EXPECT_EQ(a.records[2].offset, 771u);
+    EXPECT_EQ(a.data.substr(a.records[2].offset, a.records[2].size), "xy");
+}
+
+TEST(archive_tool, refuses_what_the_game_cannot_use) {
+    struct row {
+        std::vector<rhf_item> items;
+        const char* message;
+    };
+    const row rows[] = {
+        {{}, "m: an archive needs at least one entry"},
+        {{{"A", "1"}, {"A", "2"}}, "m: entry name 'A' is used twice"},
+        {{{std::string(32, 'N'), "1"}}, "m: entry name 'NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN' must have 1 to 31 characters"},
+        {{{"A", ""}}, "m: entry 'A' has no data"},
+    };
+    for (const row& r : rows) {
+        std::string out;
+        tool_error err;
+        EXPECT_FALSE(rhf_write(r.items, &out, &err, "m"));
+        EXPECT_EQ(error_text(err), r.message);
+    }
+    // Damaged archives, as the reader sees them.
+    std::string good;
+    tool_error err;
+    ASSERT_TRUE(rhf_write({{"A", "1234"}, {"B", "56"}}, &good, &err, "m"));
+    std::string no_zero = good;
+    no_zero.replace(20 + 16, 32, std::string(32, 'x'));
+    std::string past = good;
+    past[20 + 48 + 4] = 5;  // B's offset 5 + size 2 > 6
+    const struct {
+        std::string data;
+        const char* message;
+    } damaged[] = {
+        {"RHF32", "f: not an archive: it does not begin with \"RHF32\" and a zero byte"},
+        {good.substr(0, 50), "f: the directory is cut short"},
+        {good.substr(0, good.size() - 1), "f: the data area reaches past the end of the file"},
+        {no_zero, "f: entry 0: its name has no terminating zero"},
+        {past, "f: entry 1 'B' reaches past the data area"},
+    };
+    for (const auto& d : damaged) {
+        rhf_archive a;
+        EXPECT_FALSE(rhf_read(d.data, "f", &a, &err));
+        EXPECT_EQ(error_text(err), d.message);
+    }
+}
+
+// A small content folder: a palette, a level of two tiles, a font sheet.
+class manifest_test : public game_test {
+protected:
+    void SetUp() override {
+        game_test::SetUp();
+        std::string pal;
+        for (int i = 0; i < 256; ++i) pal += std::to_string(i / 4) + " " + std::to_string(i % 4 * 16) + " 0\n";
+        write_text("palette.txt", pal);
+        palette p;
+        tool_error err;
+        ASSERT_TRUE(palette_parse(pal, "palette.txt", &p, &err));
+        rgba = palette_rgba(p, 255);
+        tile("ground.png", 128, 128, false);
+        tile("hole.png", 128, 128, true);
+        tile("small.png", 64, 64, false);
+        // A font sheet of 16 x 6 cells of 4 x 3: "A" two wide, the rest empty.
+        std::vector<uint8_t> sheet(64 * 18, 255);
+        const uint32_t ax = (('A' - 32) % 16) * 4, ay = (('A' - 32) / 16) * 3;
+        sheet[ay * 64 + ax] = 7;
+        sheet[(ay + 2) * 64 + ax] = sheet[(ay + 2) * 64 + ax + 1] = 15;
+        ASSERT_TRUE(png_save_indexed("font.png", 64, 18, sheet, rgba, &err));
+        write_text("level.txt", "tiles\n . GROUND raw\n o HOLE rle overlay\nlayer 0\n.....\n..o..\n");
+    }
+    void write_text(const std::string& name, const std::string& text) {
+        tool_error err;
+        ASSERT_TRUE(write_whole_file(name, text, &err));
+    }
+    void tile(const std::string& name, uint32_t w, uint32_t h, bool holes) {
+        std::vector<uint8_t> px(w * h, 40);
+        if (holes) px[5 * w + 5] = 255;
+        tool_error err;
+        ASSERT_TRUE(png_save_indexed(name, w, h, px, rgba, &err));
+    }
+    bool build(const std::string& manifest, tool_error* err) {
+        write_text("manifest.txt", manifest);
+        items.clear();
+        std::vector<std::string> sources;
+        return manifest_build("manifest.txt", &items, &sources, err);
+    }
+    std::vector<uint8_t> rgba;
+    std::vector<rhf_item> items;
+};
+
+const char good_manifest[] =
+    "# entries\n"
+    "PALETTE.PAL palette palette.txt\n"
+    "LEVEL.YAT   level   level.txt\n"
+    "GROUND.HPX  image   ground.png\n"
+    "HOLE.HPX    image   hole.png\n"
+    "YAT_FONT.DAT font   font.png\n"
+    "PEOW01.PCM  silence 6615\n";
+
+TEST_F(manifest_test, builds_every_kind_of_entry) {
+    tool_error err;
+    ASSERT_TRUE(build(good_manifest, &err)) << error_text(err);
+    ASSERT_EQ(items.size(), 6u);
+    EXPECT_EQ(items[0].data.size(), 768u);
+    EXPECT_EQ(items[0].data[5 * 3], 1);  // index 5: 5 / 4, 5 % 4 * 16, 0
+    EXPECT_EQ(items[0].data[5 * 3 + 1], 16);
+    EXPECT_EQ(items[5].data, std::string(6615, '\x80'));
+    font_glyphs font;
+    ASSERT_TRUE(font_decode(reinterpret_cast<const uint8_t*>(items[4].data.data()), items[4].data.size(), "f", &font, &err));
+    EXPECT_EQ(font.glyph['A'].width, 2);
+    EXPECT_EQ(font.glyph['A'].height, 2);
+    EXPECT_EQ(font.glyph['A'].index[0], 7);
+    EXPECT_EQ(font.glyph['B'].width, 0);
+}
+
+TEST_F(manifest_test, faults_name_the_file_and_line) {
+    const std::string head = "PALETTE.PAL palette palette.txt\n";
+    struct row {
+        std::string manifest;
+        std::string message;
+    };
+    const row rows[] = {
+        {"LEVEL.YAT level level.txt\n", "manifest.txt:1: the first entry must be the palette: the game reads it at data offset 0"},
+        {head + "X.HPX picture a.png\n", "manifest.txt:2: unknown kind 'picture': palette, image, level, font, silence or file"},
+        {head + "X.HPX image\n", "manifest.txt:2: an entry is NAME KIND SOURCE"},
+        {head + "A.PCM silence 10\nA.PCM silence 10\n", "manifest.txt:3: the entry 'A.PCM' is given twice"},
+        {head + "A.PCM silence none\n", "manifest.txt:2: silence takes a byte count from 1"},
+        {head + "X.HPX image missing.png\n", "missing.png: cannot read"},
+        {head + "LEVEL.YAT level level.txt\nGROUND.HPX image ground.png\n",
+         "level.txt:3: tile HOLE: the manifest has no image entry HOLE.HPX"},
+        {head + "LEVEL.YAT level level.txt\nGROUND.HPX image small.png\nHOLE.HPX image hole.png\n",
+         "level.txt:2: tile GROUND (small.png) is 64 x 64; tiles are 128 x 128"},
+        {head + "LEVEL.YAT level level.txt\nGROUND.HPX image hole.png\nHOLE.HPX image hole.png\n",
+         "level.txt:2: tile GROUND is raw but has transparent pixels; make it rle"},
+    };
+    for (const row& r : rows) {
+        tool_error err;
+        EXPECT_FALSE(build(r.manifest, &err)) << r.manifest;
+        EXPECT_EQ(error_text(err), r.message) << r.manifest;
+    }
+    // A run-length tile with holes in a cell that does not show layer 1.
+    write_text("level.txt", "tiles\n . GROUND raw\n o HOLE rle\nlayer 0\n..o..\n");
+    tool_error err;
+    EXPECT_FALSE(build(good_manifest, &err));
+    EXPECT_EQ(error_text(err),
+              "level.txt:3: tile HOLE has transparent pixels but is used in layer 0 without overlay: mark it overlay");
+}
+
+TEST_F(manifest_test, the_command_line_builds_lists_extracts_and_reports) {
+    write_text("manifest.txt", good_manifest);
+    const std::string tool = shell_quote(TAV_TOOL);
+    process_result r = run_command(tool + " rhf build manifest.txt -o nur.rhf");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    r = run_command(tool + " rhf list nur.rhf");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output.substr(0, r.output.find('\n')),
+              "PALETTE.PAL                              0        768");
+    EXPECT_NE(r.output.find("PEOW01.PCM "), std::string::npos);
+    r = run_command(tool + " rhf extract nur.rhf PEOW01.PCM -o peow.pcm");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(read_file("peow.pcm"), bytes(6615, 128));
+    r = run_command(tool + " hpx to-png nur.rhf HOLE.HPX -o hole-out.png");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    r = run_command(tool + " level show nur.rhf -o level.png --scale 2");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    png_pixels shown;
+    tool_error err;
+    ASSERT_TRUE(png_load("level.png", &shown, &err));
+    EXPECT_EQ(shown.height, (2 * 128 + 32) / 2u);
+
+    write_text("level.txt", "tiles\n . GROUND raw\nlayer 0\n..q..\n");
+    r = run_command(tool + " rhf build manifest.txt -o other.rhf");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.output, "level.txt:4: unknown tile key 'q' in column 3\n");
+    EXPECT_FALSE(std::filesystem::exists("other.rhf"));
+    r = run_command(tool + " rhf extract nur.rhf NOPE -o x");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.output, "nur.rhf: no entry named 'NOPE'\n");
+    r = run_command(tool + " rhf frobnicate");
+    EXPECT_EQ(r.exit_code, 2);
+}
+
+}  // namespace
