@@ -93,33 +93,36 @@ tool::image8 make_dart(bool flash) {
     for (int y = 0; y < 76; ++y) {
         for (int x = 0; x < 42; ++x) {
             const vec2 p{std::fabs(x + 0.5f - 21.f), y + 0.5f};
-            // Wings swept back towards the top, as it flies down.
-            const float wing = sd_poly({{{4, 34}, {19.5f, 9}, {19.5f, 2.5f}, {15.5f, 2.5f}, {4, 16}}}, p);
+            // Broad wings swept back towards the top, as it flies down, with
+            // a dark band and steel leading edges.
+            const float wing = sd_poly({{{3, 44}, {20, 16}, {20, 5}, {16.5f, 5}, {3, 22}}}, p);
             if (wing < 0) {
-                const bool edge = -wing < 1.5f && p.y > 10;
-                s.set(x, y, edge ? STEEL : RED, edge ? 0.7f : 0.42f, 0.35f * dome(-wing, 2.5f), 0.25f);
+                const float lead = 44 - (p.x - 3) * (28.f / 17.f);  // the leading edge's row
+                const bool edge = lead - p.y < 2.5f;
+                const bool band = std::fabs(p.x - 12.5f) < 1.6f;
+                s.set(x, y, edge ? STEEL : RED, edge ? 0.72f : (band ? 0.25f : 0.55f),
+                      0.45f * dome(-wing, 2.5f), 0.3f);
             }
-            const float canard = sd_poly({{{4, 50}, {11, 58}, {11, 61}, {4, 58}}}, p);
+            const float canard = sd_poly({{{3, 56}, {10, 62}, {10, 64}, {3, 62}}}, p);
             if (canard < 0) s.set(x, y, RED, 0.5f, 0.3f * dome(-canard, 1.5f), 0.2f);
-            const float pod = sd_segment(p, {7.f, 3.5f}, {7.f, 20}) - 3.f;
-            if (pod < 0) s.set(x, y, STEEL, 0.6f, 0.8f * dome(-pod, 3.f), 0.6f);
-            // The hull: widest behind the middle, a long nose down to y 74.
+            const float pod = sd_segment(p, {6.5f, 3.5f}, {6.5f, 24}) - 2.6f;
+            if (pod < 0) s.set(x, y, STEEL, 0.62f, 0.9f * dome(-pod, 2.6f), 0.7f);
+            // The hull: slim, widest near the wings, a long nose down to 74.
             float half;
-            if (p.y < 6) half = 0;
-            else if (p.y < 30) half = 5.5f + (p.y - 6) * 0.1f;
-            else half = 7.9f * std::sqrt(clamp01(1 - std::pow((p.y - 30) / 45.f, 2.f)));
+            if (p.y < 5) half = 0;
+            else if (p.y < 34) half = 3.5f + (p.y - 5) * 0.06f;
+            else half = 5.3f * std::sqrt(clamp01(1 - std::pow((p.y - 34) / 41.f, 2.f)));
             if (p.x < half) {
                 const float inside = half - p.x;
-                const bool spine = p.x < 0.6f && p.y > 8 && p.y < 44;
-                s.set(x, y, RED, spine ? 0.45f : 0.8f, 1.3f * dome(inside, std::max(half, 1.f)), 0.7f);
+                s.set(x, y, RED, 0.82f, 1.3f * dome(inside, std::max(half, 1.f)), 0.8f);
             }
-            const float canopy = sd_ellipse(p, {0, 53}, 2.4f, 6.5f);
-            if (canopy < 0) s.set(x, y, CYAN, 0.75f, 1.5f + 0.4f * dome(-canopy, 2.4f), 1.2f);
+            const float canopy = sd_ellipse(p, {0, 50}, 2.2f, 6.f);
+            if (canopy < 0) s.set(x, y, CYAN, 0.75f, 1.5f + 0.4f * dome(-canopy, 2.2f), 1.2f);
         }
     }
     // Exhaust at the top of the pods.
     for (int side = -1; side <= 1; side += 2) {
-        const int cx = 21 + side * 7 - (side < 0 ? 1 : 0);
+        const int cx = 21 + side * 6 - (side < 0 ? 1 : 0);
         for (int dx = -1; dx <= 1; ++dx) {
             s.set(cx + dx, 1, FIRE, 0.95f, 0);
             s.set(cx + dx, 2, FIRE, 0.8f, 0);
@@ -127,6 +130,9 @@ tool::image8 make_dart(bool flash) {
         }
         s.set(cx, 0, FIRE, 1.f, 0);
     }
+    // Lamps on the wing tips and the nose.
+    s.put_index(1, 8, LAMP_YELLOW);
+    s.put_index(40, 8, LAMP_YELLOW);
     s.put_index(20, 71, LAMP_YELLOW);
     s.put_index(21, 71, LAMP_YELLOW);
     const tool::image8 im = render(s, 2.4f, true);
