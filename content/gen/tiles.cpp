@@ -34,13 +34,15 @@ texel ground(float x, float y) {
     const float gx = height(x + 1, y) - height(x - 1, y);
     const float gy = height(x, y + 1) - height(x, y - 1);
     const float light = -(gx * -0.6f + gy * -0.8f) * 3.5f;
-    const float dirt = mix(tile_fbm(x, y, 64, 3, 202), tile_fbm(x, y, 64, 3, 3000 + ground_variant * 13), w) +
+    // Earth shows only inside a tile, so that its patches do not repeat
+    // along the grid.
+    const float dirt = mix(-0.5f, tile_fbm(x, y, 32, 3, 3000 + ground_variant * 13), w) +
                        0.08f * tile_fbm(x, y, 4, 1, 7);
     const float speck = hash01(static_cast<uint32_t>(x) & 127, static_cast<uint32_t>(y) & 127, 9);
-    if (dirt > 0.32f) return {EARTH, 0.42f + 0.2f * n + light + (speck > 0.93f ? 0.15f : 0.f)};
-    float v = 0.46f + 0.22f * n + light;
-    if (speck > 0.97f) v += 0.2f;
-    if (speck < 0.03f) v -= 0.15f;
+    if (dirt > 0.2f) return {EARTH, 0.42f + 0.2f * n + light + (speck > 0.93f ? 0.15f : 0.f)};
+    float v = 0.47f + 0.18f * n + 0.8f * light;
+    if (speck > 0.985f) v += 0.18f;
+    if (speck < 0.015f) v -= 0.14f;
     return {GRASS, v};
 }
 
