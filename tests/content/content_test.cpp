@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "app/app.h"
+#include "platform/sim/script.h"
 #include "tests/support/harness.h"
+#include "tests/support/process.h"
 #include "tools/font.h"
 #include "tools/hpx.h"
 #include "tools/level.h"
@@ -232,27 +236,37 @@ TEST_F(content_test, the_sources_come_back_pixel_for_pixel) {
 }
 
 // The real game on the simulated platform, in a folder holding the built
-// archive, for a whole cycle of layer 0 and a little more.
-class content_run_test : public game_test {};
+// archive, with the demo script's input, for a whole cycle of layer 0 and a
+// little more.
+class content_run_test : public game_test {
+protected:
+    void SetUp() override {
+        game_test::SetUp();
+        std::filesystem::copy_file(archive_path, "nur.rhf");
+    }
+    const std::string script = std::string(TAV_SOURCE_DIR) + "/docs/demo-input.txt";
+};
 
-TEST_F(content_run_test, the_game_plays_a_whole_cycle_without_a_message_box) {
-    std::filesystem::copy_file(archive_path, "nur.rhf");
+TEST_F(content_run_test, the_game_plays_a_whole_cycle_with_its_labels_in_place) {
+    std::ifstream in(script);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<script_event> events;
+    std::string error;
+    ASSERT_TRUE(parse_script(text, &events, &error)) << error;
+    for (const script_event& e : events) sim_post_at(e.pass, e.msg);
     const uint32_t cycle = (130 - 5) * 64;
     sim_set_frame_limit(cycle + 200);
-    sim_echo_boxes(false);
-    // The ship sweeps to and fro across the lower screen, firing.
-    for (uint32_t pass = 1; pass < cycle + 200; pass += 20) {
-        const uint32_t x = 40 + (pass * 7) % 540;
-        sim_post_at(pass, sim_mouse_move(x, 470));
-    }
-    sim_post_at(2, sim_message(WM_LBUTTONDOWN));
     uint32_t label_frames = 0;
     sim_on_frame([&](uint32_t) {
-        // The label, once up, lies right of column 516 and inside the picture.
+        // The label, when up, lies right of column 516 inside the picture:
+        // gold and fire are indices 64 to 79 and 192 to 207.
         const uint8_t* screen = sim_screen();
         bool drawn = false;
         for (int y = 2; y < 22; ++y) {
-            for (int x = 80 + 516; x < 80 + 640; ++x) drawn |= screen[y * sim_pitch() + x] >= 192;
+            for (int x = 80 + 516; x < 80 + 640; ++x) {
+                const uint8_t c = screen[y * sim_pitch() + x];
+                drawn |= (c >= 64 && c < 80) || (c >= 192 && c < 208);
+            }
         }
         label_frames += drawn;
     });
@@ -260,6 +274,14 @@ TEST_F(content_run_test, the_game_plays_a_whole_cycle_without_a_message_box) {
     EXPECT_TRUE(sim_boxes().empty()) << box_lines()[0];
     EXPECT_GE(sim_passes(), cycle);
     EXPECT_GT(label_frames, 100u);
+}
+
+TEST_F(content_run_test, tav_headless_plays_the_demo_script_through_a_cycle) {
+    const process_result r = run_command(shell_quote(TAV_HEADLESS) + " --frames 8200 --input " +
+                                         shell_quote(script) + " --shot 8200:last.png");
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output.find("box:"), std::string::npos) << r.output;
+    EXPECT_TRUE(std::filesystem::exists("last.png"));
 }
 
 }  // namespace
