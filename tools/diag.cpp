@@ -9,8 +9,13 @@ namespace tool {
 
 std::string error_text(const tool_error& e) {
     std::string s = e.file;
-    if (e.line) s += ":" + std::to_string(e.line);
-    return s + ": " + e.what;
+    if (e.line) {
+        s += ':';
+        s += std::to_string(e.line);
+    }
+    s += ": ";
+    s += e.what;
+    return s;
 }
 
 bool fail(tool_error* err, const std::string& file, uint32_t line,
