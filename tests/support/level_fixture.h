@@ -39,6 +39,10 @@ struct level_desc {
 };
 bytes build_level(const level_desc& level);
 
+inline bool operator==(const map_cell& a, const map_cell& b) {
+    return a.flags == b.flags && a.unused == b.unused && a.tile == b.tile;
+}
+
 // One cell of a layer map.
 map_cell cell(uint16_t tile, bool overlay = false);
 // A layer of `rows` rows all showing `tile`.
