@@ -28,6 +28,18 @@ TEST_F(sdl_smoke_test, starts_takes_a_key_and_exits_0) {
     EXPECT_NE(r.output.find(". mem_alloc succesful"), std::string::npos) << r.output;
 }
 
+// Without a display the boxes cannot be shown; they go to standard error
+// so that a failure is never silent.
+TEST_F(sdl_smoke_test, without_a_display_the_box_is_printed) {
+    install(minimal_game());
+    const process_result r = run_command(
+        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "
+        "ASAN_OPTIONS=detect_leaks=0 timeout 30 " + shell_quote(TAV_SDL_GAME));
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_NE(r.output.find("TAV error: ! cannot create the window"),
+              std::string::npos) << r.output;
+}
+
 }  // namespace
 
 #endif
