@@ -158,4 +158,43 @@ TEST_F(scroll_test, a_short_script_releases_empty_records_past_its_end) {
     EXPECT_EQ(got, want);
 }
 
+// Each spawn takes its type to object_spawn, x as stored and y from layer
+// 0's position after this frame's step, all in 16 bits.
+TEST_F(scroll_test, spawns_get_x_and_the_y_of_the_record) {
+    set_script({{{3, 100, 0}, {9, 65535, 300}, {4, 7, 86}}});
+    layer_count = 1;
+    scroll_layers[0] = scroll_layer{10, 127, 3, 0, 0, 0};  // steps to pos 2
+    scroll_step();
+    ASSERT_EQ(object_count, 3);
+    EXPECT_EQ(object_pool[0].type, 3);
+    EXPECT_EQ(object_pool[0].x, 100);
+    EXPECT_EQ(object_pool[0].y, 88);
+    EXPECT_EQ(object_pool[1].type, 0);  // no template of its own
+    EXPECT_EQ(object_pool[1].x, -1);
+    EXPECT_EQ(object_pool[1].y, 2 - 214);  // above the screen
+    EXPECT_EQ(object_pool[2].type, 4);
+    EXPECT_EQ(object_pool[2].x, 7);
+    EXPECT_EQ(object_pool[2].y, 2);
+}
+
+// A full pool drops the spawns it has no room for; the cursor still moves
+// past them, so the next record is read from its own start.
+TEST_F(scroll_test, a_full_pool_skips_spawns_but_keeps_the_script_in_step) {
+    set_script({{{3, 100, 0}, {4, 50, 0}, {3, 60, 0}}, {{4, 70, 10}}});
+    object_count = OBJECT_POOL_SIZE - 1;
+    wave_release();
+    EXPECT_EQ(object_count, OBJECT_POOL_SIZE);
+    EXPECT_EQ(object_pool[OBJECT_POOL_SIZE - 1].x, 100);
+    EXPECT_EQ(wave_cursor, 2u + 2 + 18);
+    wave_release();
+    EXPECT_EQ(wave_cursor, 2u + 2 + 18 + 2 + 6);
+    object_count = 0;
+    wave_cursor = 2 + 2 + 18;
+    wave_release();
+    ASSERT_EQ(object_count, 1);
+    EXPECT_EQ(object_pool[0].type, 4);
+    EXPECT_EQ(object_pool[0].x, 70);
+    EXPECT_EQ(object_pool[0].y, 76);
+}
+
 }  // namespace
