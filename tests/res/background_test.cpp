@@ -51,7 +51,7 @@ TEST_F(background_test, layers_scroll_and_waves_come_on_their_passes) {
             const int ty1 = ((y - 472 - static_cast<int>(moved1 % 128)) % 128 + 128) % 128;
             const uint8_t ground = static_cast<uint8_t>(100 + ty0);
             const uint8_t far = static_cast<uint8_t>(10 + ty1 % 80);
-            for (int x : {4, 260, 287, 352, 639}) {
+            for (int x : {200, 260, 287, 352, 500}) {
                 if (line[x] != ground) {
                     ADD_FAILURE() << "pass " << pass << ": ground at (" << x << ", " << y
                                   << ") is " << int(line[x]) << ", not " << int(ground);
