@@ -1,0 +1,110 @@
+// tav-headless as a user runs it: options, scripts, boxes, shots and sound.
+
+#include <png.h>
+
+#include "tests/support/harness.h"
+#include "tests/support/process.h"
+
+namespace {
+
+class headless_test : public game_test {
+protected:
+    process_result headless(const std::string& args) {
+        return run_command(shell_quote(TAV_HEADLESS) + " " + args);
+    }
+};
+
+TEST_F(headless_test, empty_folder_reports_the_missing_archive) {
+    const process_result r = headless("--frames 5");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.output, "box: TAV error: ! resource file is missing or corrupted\n");
+}
+
+TEST_F(headless_test, valid_archive_prints_the_load_lines_and_runs) {
+    install(minimal_game());
+    const process_result r = headless("--frames 5 --no-sound");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.output,
+              ". [rhf_load] datasize=" + std::to_string(768 + minimal_level().size() +
+                                                        solid_image(128, 128, 3).size()) +
+                  "\n. mem_alloc succesful\n\n"
+                  "box: status window: DS_ERROR: NODRIVER\n"
+                  "box: status window: Cannot initialize Direct Sound!\n");
+}
+
+TEST_F(headless_test, script_events_arrive_before_their_pass) {
+    install(minimal_game());
+    write_file("input.txt", bytes{});
+    {
+        const std::string script = "# a comment\n3 move 10 20\n4 down\n5 char 113\n";
+        write_file("input.txt", bytes(script.begin(), script.end()));
+    }
+    // The typed key in pass 5 ends the run there: pass 6's shot never comes.
+    const process_result r =
+        headless("--frames 50 --input input.txt --shot 5:a.png --shot 6:b.png");
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_FALSE(read_file("a.png").empty());
+    EXPECT_TRUE(read_file("b.png").empty());
+}
+
+TEST_F(headless_test, malformed_script_lines_are_reported_with_their_number) {
+    install(minimal_game());
+    struct row {
+        const char* script;
+        const char* says;
+    };
+    const row rows[] = {
+        {"1 move 10\n", "line 1: move needs X and Y"},
+        {"# ok\n\n0 down\n", "line 3: expected a pass number"},
+        {"2 jump\n", "line 1: unknown event 'jump'"},
+        {"2 up 7\n", "line 1: unexpected '7'"},
+        {"x down\n", "line 1: expected a pass number"},
+    };
+    for (const row& r : rows) {
+        const std::string s = r.script;
+        write_file("bad.txt", bytes(s.begin(), s.end()));
+        const process_result p = headless("--frames 5 --input bad.txt");
+        EXPECT_NE(p.exit_code, 0) << r.script;
+        EXPECT_NE(p.output.find(r.says), std::string::npos) << p.output;
+        EXPECT_EQ(p.output.find("rhf_load"), std::string::npos) << "game started";
+    }
+}
+
+TEST_F(headless_test, shot_is_the_screen_through_the_palette) {
+    install(minimal_game());
+    const process_result r = headless("--frames 3 --no-sound --shot 2:s.png");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, "s.png"));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    EXPECT_EQ(image.width, 800u);
+    EXPECT_EQ(image.height, 600u);
+    // Colour 0 of the test palette is (0, 0, 63) -> (0, 0, 252) in the side
+    // columns.
+    EXPECT_EQ(rgb[0], 0);
+    EXPECT_EQ(rgb[2], 252);
+}
+
+TEST_F(headless_test, audio_file_is_an_8_bit_mono_wav) {
+    install(minimal_game());
+    const process_result r = headless("--frames 3 --audio out.wav");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const bytes wav = read_file("out.wav");
+    ASSERT_GE(wav.size(), 44u);
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+    EXPECT_EQ(wav[22], 1);                      // mono
+    EXPECT_EQ(wav[24] | (wav[25] << 8), 44100 & 0xFFFF);
+    EXPECT_EQ(wav[34], 8);                      // bits per sample
+}
+
+TEST_F(headless_test, bad_options_are_refused) {
+    for (const char* args : {"", "--frames 0", "--frames x", "--shot 3",
+                             "--frames 2 --bogus"}) {
+        EXPECT_EQ(headless(args).exit_code, 2) << args;
+    }
+}
+
+}  // namespace

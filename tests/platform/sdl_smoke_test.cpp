@@ -1,0 +1,45 @@
+// The real game on SDL2 in a virtual X display: it starts, takes a typed
+// key and ends with exit code 0.
+
+#include "tests/support/harness.h"
+#include "tests/support/process.h"
+
+#ifdef TAV_SDL_GAME
+
+namespace {
+
+class sdl_smoke_test : public game_test {};
+
+TEST_F(sdl_smoke_test, starts_takes_a_key_and_exits_0) {
+    if (run_command("command -v xvfb-run && command -v xdotool").exit_code != 0) {
+        GTEST_SKIP() << "xvfb-run or xdotool missing";
+    }
+    install(minimal_game());
+    // The leak checker would report the X libraries' own allocations.
+    const std::string game = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
+                             "timeout 30 " + shell_quote(TAV_SDL_GAME);
+    const std::string script =
+        game + " & pid=$!; "
+        "timeout 15 xdotool search --sync --onlyvisible --name '^TAV$' >/dev/null; "
+        "sleep 1; xdotool key q; wait $pid";
+    const process_result r = run_command(
+        "xvfb-run -a -s '-screen 0 1024x768x24' bash -c " + shell_quote(script));
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_NE(r.output.find(". mem_alloc succesful"), std::string::npos) << r.output;
+}
+
+// Without a display the boxes cannot be shown; they go to standard error
+// so that a failure is never silent.
+TEST_F(sdl_smoke_test, without_a_display_the_box_is_printed) {
+    install(minimal_game());
+    const process_result r = run_command(
+        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "
+        "ASAN_OPTIONS=detect_leaks=0 timeout 30 " + shell_quote(TAV_SDL_GAME));
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_NE(r.output.find("TAV error: ! cannot create the window"),
+              std::string::npos) << r.output;
+}
+
+}  // namespace
+
+#endif
