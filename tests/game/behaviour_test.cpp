@@ -46,6 +46,8 @@ TEST_F(behaviour_test, the_volley_grows_with_the_gun_level) {
     };
     ASSERT_TRUE(load(object_game()));
     const hpx_sprite* side_image = hpx_find("XP05.HPX");
+    ASSERT_NE(side_image, nullptr);
+    ASSERT_NE(side_image, object_templates[SPAWN_SHOT].sprite);
     for (uint16_t level = 0; level < 4; ++level) {
         object_count = 0;
         next_shot_tick = 0;
@@ -197,7 +199,11 @@ TEST_F(behaviour_test, an_explosion_plays_16_frames) {
         objects_update();
     }
     ASSERT_EQ(shown.size(), 17u);
-    for (size_t i = 0; i < 16; ++i) EXPECT_EQ(shown[i], xp_frames[i]) << i;
+    for (size_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(shown[i], xp_frames[i]) << i;
+        EXPECT_NE(shown[i], nullptr) << i;
+    }
+    EXPECT_NE(shown[2], shown[1]);
 }
 
 }  // namespace

@@ -243,6 +243,7 @@ TEST_F(update_test, bunkers_look_their_image_up_at_every_spawn) {
     ASSERT_TRUE(load(object_game()));
     const game_object* a = object_spawn(SPAWN_BUNKER);
     const game_object* b = object_spawn(SPAWN_BUNKER);
+    EXPECT_NE(a->sprite, nullptr);
     EXPECT_EQ(a->sprite, hpx_find("BUNK00.HPX"));
     EXPECT_EQ(b->sprite, a->sprite);
     EXPECT_EQ(object_templates[SPAWN_BUNKER].sprite, nullptr);

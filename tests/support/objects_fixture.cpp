@@ -1,5 +1,7 @@
 #include "tests/support/objects_fixture.h"
 
+#include <algorithm>
+
 #include "app/app.h"
 #include "res/rhf.h"
 #include "video/display.h"
@@ -87,6 +89,10 @@ game_object* objects_test::spawn(uint16_t type, int16_t x, int16_t y) {
     obj->x = x;
     obj->y = y;
     return obj;
+}
+
+void objects_test::clear_screen() {
+    std::fill(screen.begin() + 4, screen.end(), uint8_t{0});
 }
 
 uint8_t objects_test::pixel(int32_t x, int32_t y) const {

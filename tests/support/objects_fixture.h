@@ -47,6 +47,8 @@ protected:
     game_object* still(int16_t x, int16_t y, int16_t w, int16_t h);
     // A record of a spawn type at a position.
     game_object* spawn(uint16_t type, int16_t x, int16_t y);
+    // Every pixel of v_screen back to 0.
+    void clear_screen();
     // The pixel of v_screen at a column and row.
     uint8_t pixel(int32_t x, int32_t y) const;
     std::vector<uint8_t> screen;
