@@ -284,6 +284,36 @@ TEST_F(collision_test, the_first_record_is_dealt_with_before_the_second) {
     EXPECT_EQ(object_pool[3].x, 100 + 29);
 }
 
+TEST_F(collision_test, an_enemys_explosion_drifts_on_with_its_speed) {
+    game_object* enemy = spawn(SPAWN_ENEMY4, 100, 140);  // moves by (2, 4)
+    game_object* side_shot = spawn(SPAWN_SHOT, 120, 150);
+    side_shot->hp = 2;
+    side_shot->vy = 0;
+    objects_update();
+    EXPECT_EQ(enemy->frames, xp_frames);
+    EXPECT_EQ(enemy->x, 102);
+    EXPECT_EQ(enemy->y, 144);
+    EXPECT_EQ(side_shot->hp, 1);
+    EXPECT_EQ(side_shot->type, TYPE_SHOT);  // flies on
+    objects_update();
+    EXPECT_EQ(enemy->x, 104);
+    EXPECT_EQ(enemy->y, 148);
+}
+
+// An enemy that leaves another enemy behind where it dies: the ship's
+// visit goes on to the new one and meets it too.
+TEST_F(collision_test, a_record_spawned_during_a_visit_is_met_in_it) {
+    game_object* ship = spawn(SPAWN_SHIP, 100, 100);
+    game_object* enemy = spawn(SPAWN_ENEMY3, 110, 90);
+    enemy->vy = 0;
+    enemy->death_spawn = SPAWN_ENEMY3;  // at (131, 128)
+    objects_update();
+    EXPECT_EQ(ship->hp, 20 - 2 - 2);
+    ASSERT_EQ(object_count, 3);
+    EXPECT_EQ(object_pool[2].x, 131);
+    EXPECT_EQ(object_pool[2].frames, xp_frames);  // destroyed as well
+}
+
 TEST_F(collision_test, records_with_no_hit_points_do_nothing_to_each_other) {
     game_object* a = still(10, 10, 20, 20);
     game_object* b = still(15, 15, 20, 20);

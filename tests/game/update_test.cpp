@@ -55,24 +55,35 @@ TEST_F(update_test, records_leaving_the_picture_are_culled_after_their_move) {
     }
 }
 
-// Culling looks at where the record was after its move and at the speed it
-// had then, not at what its callback made of it.
-void turn_up_and_step_out() {
+// Culling looks at where a record was after its move and at the speed it
+// had then, not at what its callback made of it: one record is sent off the
+// top by its callback, the other called back from there.
+void send_off_the_top() {
+    current_object->y = -50;
     current_object->vy = -1;
-    current_object->y = 1000;
+    current_object->callback = nullptr;
+}
+void call_back_in() {
+    current_object->y = 100;
+    current_object->vy = 0;
     current_object->callback = nullptr;
 }
 
 TEST_F(update_test, culling_uses_the_position_and_speed_from_before_the_callback) {
-    game_object* o = still(100, -50, 20, 20);
-    o->move_mode = 0;
-    o->callback = turn_up_and_step_out;
+    game_object* leaving = still(100, 100, 20, 20);
+    leaving->callback = send_off_the_top;
+    leaving->move_mode = 0;
+    leaving->x = 1;  // a tag
+    game_object* returning = still(100, -50, 20, 20);
+    returning->callback = call_back_in;
+    returning->move_mode = 0;
+    returning->vy = -1;
+    returning->x = 2;
     objects_update();
-    ASSERT_EQ(object_count, 1);  // standing when seen, though now it rises
-    objects_update();            // y 999 going up: below, but coming back
-    EXPECT_EQ(object_count, 1);
-    object_pool[0].y = -20;
-    objects_update();  // -21 going up
+    ASSERT_EQ(object_count, 1);
+    EXPECT_EQ(object_pool[0].x, 1);
+    EXPECT_EQ(object_pool[0].y, -50);
+    objects_update();  // now it is seen above the picture, rising
     EXPECT_EQ(object_count, 0);
 }
 
