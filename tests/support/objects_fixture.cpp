@@ -50,6 +50,23 @@ std::vector<archive_item> object_game() {
     return items;
 }
 
+bytes level_with_waves(uint16_t rows, const std::vector<std::vector<wave_spawn>>& waves) {
+    bytes b;
+    put_u16(b, static_cast<uint16_t>(waves.size() + 5));
+    for (const std::vector<wave_spawn>& wave : waves) {
+        put_u16(b, static_cast<uint16_t>(wave.size()));
+        for (const wave_spawn& s : wave) {
+            put_u16(b, s.type);
+            put_u16(b, s.x);
+            put_u16(b, s.y);
+        }
+    }
+    // The rest as minimal_level has it: one tile, one layer.
+    const bytes plain = minimal_level(rows);
+    b.insert(b.end(), plain.begin() + 2, plain.end());
+    return b;
+}
+
 void objects_test::SetUp() {
     game_test::SetUp();
     fresh();

@@ -34,6 +34,17 @@ std::vector<archive_item> object_images();
 // minimal_game() and object_images(), with the palette first.
 std::vector<archive_item> object_game();
 
+// One spawn of a wave record: a spawn type, the x it gets, and the
+// distance that becomes its y (86 - y at release, with layer 0 at pos 0).
+struct wave_spawn {
+    uint16_t type;
+    uint16_t x;
+    uint16_t y;
+};
+// minimal_level() with wave records: record i is released as layer 0 moves
+// on by its (i + 1)th tile row, at pass 64 (i + 1) of a game.
+bytes level_with_waves(uint16_t rows, const std::vector<std::vector<wave_spawn>>& waves);
+
 class objects_test : public game_test {
 protected:
     void SetUp() override;
