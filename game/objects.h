@@ -84,8 +84,14 @@ game_object* object_spawn(uint16_t type);
 // Called by the frame loop once a frame, after map_draw.
 void objects_update();
 
+// Called by objects_update for a record whose hp a collision has just
+// lowered: object_hit while it still has 1 or more, else object_destroy,
+// which rewrites it in place (explosion, impact or empty record).
 void object_hit(game_object* obj);
 void object_destroy(game_object* obj);
+// Callbacks, run by objects_update on current_object when its countdown is
+// out: mark for removal; end an enemy's hit flash; send the title logo up;
+// steer the player ship and fire its gun.
 void object_remove();
 void flash_end();
 void logo_leave();
