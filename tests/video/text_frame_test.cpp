@@ -153,7 +153,7 @@ TEST_F(text_frame_test, headless_shots_show_the_texts) {
         }
     }
     EXPECT_EQ(on[2 * 800 + LEFT + 516], 't');
-    EXPECT_EQ(on[2 * 800 + LEFT + 515], 0);
+    EXPECT_EQ(on[2 * 800 + LEFT + 515], 3);  // the background tile of minimal_game
     // The second 't' of "test": after t, e and s with their gaps.
     const int second_t = 516 + test_glyph_width('t') + test_glyph_width('e') +
                          test_glyph_width('s') + 3 * 2;

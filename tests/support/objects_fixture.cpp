@@ -1,0 +1,121 @@
+#include "tests/support/objects_fixture.h"
+
+#include <algorithm>
+
+#include "app/app.h"
+#include "res/rhf.h"
+#include "video/display.h"
+#include "video/sprite.h"
+
+bytes wide_image(uint16_t width, uint16_t height, uint8_t colour) {
+    bytes b;
+    put_u16(b, width);
+    put_u16(b, height);
+    for (uint16_t y = 0; y < height; ++y) {
+        for (uint16_t left = width; left > 0;) {
+            const uint16_t run = left > 128 ? 128 : left;
+            b.push_back(static_cast<uint8_t>(256 - run));
+            b.push_back(colour);
+            left = static_cast<uint16_t>(left - run);
+        }
+        b.push_back(0);
+        b.push_back(0);
+    }
+    return b;
+}
+
+std::vector<archive_item> object_images() {
+    std::vector<archive_item> items = {
+        {"FLY1.HPX", wide_image(48, 48, C_SHIP)},
+        {"SHOT1.HPX", wide_image(3, 12, C_SHOT)},
+        {"ENMY2.HPX", wide_image(42, 76, C_ENMY2)},
+        {"ENMY21.HPX", wide_image(42, 76, C_ENMY21)},
+        {"ENMY3.HPX", wide_image(59, 57, C_ENMY3)},
+        {"ENMY31.HPX", wide_image(59, 57, C_ENMY31)},
+        {"XP00.HPX", wide_image(40, 40, C_XP00)},
+        {"BUNK00.HPX", wide_image(128, 96, C_BUNKER)},
+        {"BONUS_1.HPX", wide_image(24, 24, C_BONUS)},
+        {"NUR_LOGO.HPX", wide_image(309, 197, C_LOGO)},
+    };
+    for (uint8_t i = 0; i < 8; ++i) {
+        const std::string name = "XP0" + std::to_string(i + 1) + ".HPX";
+        items.push_back({name, wide_image(16, 16, static_cast<uint8_t>(C_XP01 + i))});
+    }
+    return items;
+}
+
+std::vector<archive_item> object_game() {
+    std::vector<archive_item> items = minimal_game();
+    for (archive_item& it : object_images()) items.push_back(std::move(it));
+    return items;
+}
+
+bytes level_with_waves(uint16_t rows, const std::vector<std::vector<wave_spawn>>& waves) {
+    bytes b;
+    put_u16(b, static_cast<uint16_t>(waves.size() + 5));
+    for (const std::vector<wave_spawn>& wave : waves) {
+        put_u16(b, static_cast<uint16_t>(wave.size()));
+        for (const wave_spawn& s : wave) {
+            put_u16(b, s.type);
+            put_u16(b, s.x);
+            put_u16(b, s.y);
+        }
+    }
+    // The rest as minimal_level has it: one tile, one layer.
+    const bytes plain = minimal_level(rows);
+    b.insert(b.end(), plain.begin() + 2, plain.end());
+    return b;
+}
+
+void objects_test::SetUp() {
+    game_test::SetUp();
+    fresh();
+}
+
+void objects_test::fresh() {
+    tav_reset();
+    screen.assign(V_SCREEN_SIZE, 0);
+    screen[0] = 640 & 0xFF;
+    screen[1] = 640 >> 8;
+    screen[2] = 600 & 0xFF;
+    screen[3] = 600 >> 8;
+    v_screen = screen.data();
+    clip_rect = clip_window{0, 600, 0, 640};
+}
+
+bool objects_test::load(const std::vector<archive_item>& items) {
+    install(items);
+    if (rhf_open() == 0 || rhf_load() != 0) return false;
+    sprites_init();
+    return true;
+}
+
+game_object* objects_test::still(int16_t x, int16_t y, int16_t w, int16_t h) {
+    game_object* obj = object_spawn(SPAWN_EMPTY);
+    obj->callback = nullptr;
+    obj->move_mode = 1;
+    obj->x = x;
+    obj->y = y;
+    obj->w = w;
+    obj->h = h;
+    return obj;
+}
+
+game_object* objects_test::spawn(uint16_t type, int16_t x, int16_t y) {
+    game_object* obj = object_spawn(type);
+    obj->x = x;
+    obj->y = y;
+    return obj;
+}
+
+void objects_test::clear_screen() {
+    std::fill(screen.begin() + 4, screen.end(), uint8_t{0});
+}
+
+uint8_t objects_test::pixel(int32_t x, int32_t y) const {
+    return screen[4 + static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
+}
+
+uint8_t shown_pixel(int32_t x, int32_t y) {
+    return sim_screen()[y * sim_pitch() + 80 + x];
+}
