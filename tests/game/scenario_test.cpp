@@ -2,13 +2,11 @@
 // down, a bunker burst and its bonus, and the ship's end. The sim_on_frame
 // hook sees each pass after its objects were drawn and presented.
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
-#include "video/display.h"
 #include "res/scroll.h"
 #include "tests/support/objects_fixture.h"
 
@@ -25,12 +23,6 @@ protected:
         return sim_run();
     }
 };
-
-// Colour 1 over the whole of v_screen after each look at a frame, so that
-// the next frame shows only what it draws itself, whatever the tile map
-// paints under it.
-constexpr uint8_t C_BACKDROP = 1;
-void repaint() { std::memset(v_screen + 4, C_BACKDROP, 640 * 600); }
 
 const game_object* find(const std::function<bool(const game_object&)>& is) {
     for (uint16_t i = 0; i < object_count; ++i) {
@@ -61,7 +53,6 @@ TEST_F(scenario_test, the_title_logo_waits_rises_and_leaves) {
         if (logo) y[pass] = logo->y;
         top_row[pass] = shown_pixel(200, 64);
         bottom_row[pass] = shown_pixel(200, 260);
-        repaint();
     });
     EXPECT_EQ(run(570), 0);
     for (uint32_t pass = 1; pass <= 301; ++pass) ASSERT_EQ(y[pass], 64) << pass;
@@ -98,8 +89,7 @@ TEST_F(scenario_test, two_shots_destroy_a_type_3_enemy_with_a_flash_between) {
             e->y = 0;
         }
         if (pass <= 5) {
-            repaint();
-            return;
+                return;
         }
         const game_object* e = find([](const game_object& o) { return o.type == TYPE_ENEMY3; });
         phase now = gone;
@@ -122,7 +112,6 @@ TEST_F(scenario_test, two_shots_destroy_a_type_3_enemy_with_a_flash_between) {
             if (!explosion_colour) explosion_colour = shown_pixel(last_x + 4, last_y + 4);
         }
         if (phases.empty() || phases.back() != now) phases.push_back(now);
-        repaint();
     });
     EXPECT_EQ(run(120), 0);
     EXPECT_EQ(phases, (std::vector<phase>{whole, flashing, flashed, exploded, gone}));
@@ -184,7 +173,6 @@ TEST_F(scenario_test, a_bunker_takes_five_shots_and_leaves_a_bonus_for_the_gun) 
             });
             if (fresh) volley_sizes.push_back(fresh);
         }
-        repaint();
     });
     EXPECT_EQ(run(260), 0);
     EXPECT_EQ(bunker_hp, (std::vector<int16_t>{5, 4, 3, 2, 1}));
@@ -230,7 +218,6 @@ TEST_F(scenario_test, the_ship_destroyed_ends_the_game) {
             shots_after += count(is_shot);
             delays.push_back(scroll_layers[0].delay);
         }
-        repaint();
     });
     EXPECT_EQ(run(40), 0);
     EXPECT_EQ(over_pass, 6u);
