@@ -62,8 +62,9 @@ uint32_t v_init() {
     desc = plat_surface_desc{};
     desc.size = DESC_SIZE;
     if (lock_primary(&desc) != PLAT_OK) return 0;
-    // v_present and the built-in font write 600 rows of at least 800 bytes.
-    if (!desc.surface || desc.pitch < 800 || desc.height < 600) return 0;
+    // v_present, the built-in font and the game-over rows assume 600 rows
+    // of at least 800 bytes.
+    if (!desc.surface || desc.pitch < 800 || desc.height != 600) return 0;
     screen_ptr = desc.surface;
     screen_pitch = desc.pitch;
     screen_height = desc.height;

@@ -75,14 +75,16 @@ void toggle_fullscreen() {
 
 // The keys that type a character on the original system arrive as WM_CHAR:
 // every text input, and Escape, Enter, Backspace and Tab, which SDL reports
-// only as key presses. Alt+Enter is the full-screen switch and types
-// nothing.
+// only as key presses. With the left Alt key held a key types no character
+// there (it makes a system key instead), and Alt+Enter is the full-screen
+// switch.
 void key_down(const SDL_KeyboardEvent& key) {
     const SDL_Keycode k = key.keysym.sym;
     if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT)) {
         if (!key.repeat) toggle_fullscreen();
         return;
     }
+    if (key.keysym.mod & KMOD_LALT) return;
     switch (k) {
     case SDLK_ESCAPE: post(WM_CHAR, 27, 1); break;
     case SDLK_RETURN:
@@ -94,6 +96,7 @@ void key_down(const SDL_KeyboardEvent& key) {
 }
 
 void text_input(const char* utf8) {
+    if (SDL_GetModState() & KMOD_LALT) return;
     // One message per character: count the lead bytes of the UTF-8 text.
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
          *p; ++p) {
@@ -117,7 +120,10 @@ void translate(const SDL_Event& e) {
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+        // A press outside the client area belongs to no window of ours; a
+        // release always arrives, so that the button never sticks.
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (down && !in_client(e.button.x, e.button.y)) break;
         const uint32_t lp = client_lparam(e.button.x, e.button.y);
         if (e.button.button == SDL_BUTTON_LEFT) {
             post(down ? WM_LBUTTONDOWN : WM_LBUTTONUP, 0, lp);
@@ -209,8 +215,11 @@ void plat_message_box(plat_window, const char* text, const char* title,
 }
 
 void plat_exit_process(int32_t code) {
+    // SDL goes first, so that its audio thread no longer reads the sound
+    // ring when the process ends; then no destructor runs.
+    SDL_Quit();
     std::fflush(stdout);
-    std::exit(code);
+    std::_Exit(code);
 }
 
 void* plat_alloc(uint32_t size) { return std::malloc(size ? size : 1); }

@@ -145,4 +145,27 @@ TEST_F(startup_test, display_palette_and_window_after_start) {
     EXPECT_EQ(v_screen[2] | (v_screen[3] << 8), 600);
 }
 
+// The display comes before the sound device, and the clock starts only
+// once the sound is playing; the cursor is hidden for the whole run.
+TEST_F(startup_test, steps_come_in_their_order) {
+    install(minimal_game());
+    sim_set_frame_limit(2);
+    bool cursor_hidden_in_loop = true;
+    sim_on_frame([&](uint32_t) { cursor_hidden_in_loop &= !sim_cursor_visible(); });
+    ASSERT_EQ(sim_run(), 0);
+    EXPECT_TRUE(cursor_hidden_in_loop);
+    std::vector<sim_op> order;
+    for (sim_op op : sim_calls()) {
+        if (op == sim_op::create_window || op == sim_op::dd_create ||
+            op == sim_op::dd_set_palette || op == sim_op::ds_create ||
+            op == sim_op::ds_play || op == sim_op::time_set_event) {
+            order.push_back(op);
+        }
+    }
+    const std::vector<sim_op> expected = {
+        sim_op::create_window, sim_op::dd_create, sim_op::dd_set_palette,
+        sim_op::ds_create, sim_op::ds_play, sim_op::time_set_event};
+    EXPECT_EQ(order, expected);
+}
+
 }  // namespace

@@ -28,6 +28,39 @@ TEST_F(sdl_smoke_test, starts_takes_a_key_and_exits_0) {
     EXPECT_NE(r.output.find(". mem_alloc succesful"), std::string::npos) << r.output;
 }
 
+// Keys as a player types them: those that type a character end the game,
+// the others (and Alt combinations, Alt+Enter above all) do not, so that
+// the "q" after them is what ends it.
+TEST_F(sdl_smoke_test, keys_that_type_a_character_end_the_game) {
+    if (run_command("command -v xvfb-run && command -v xdotool").exit_code != 0) {
+        GTEST_SKIP() << "xvfb-run or xdotool missing";
+    }
+    install(minimal_game());
+    struct row {
+        const char* keys;
+        bool ends_at_once;
+    };
+    const row rows[] = {
+        {"Escape", true},  {"Return", true},     {"BackSpace", true},
+        {"Tab", true},     {"alt+Return", false}, {"shift", false},
+        {"alt+x", false},
+    };
+    for (const row& r : rows) {
+        const std::string game = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
+                                 "timeout 30 " + shell_quote(TAV_SDL_GAME);
+        // Exit code 7 means the game was still running after the keys.
+        const std::string script =
+            game + " >/dev/null & pid=$!; "
+            "timeout 15 xdotool search --sync --onlyvisible --name '^TAV$' >/dev/null; "
+            "sleep 0.5; xdotool key " + std::string(r.keys) + "; sleep 1; "
+            "if kill -0 $pid 2>/dev/null; then xdotool key q; wait $pid; exit 7; fi; "
+            "wait $pid";
+        const process_result p = run_command(
+            "xvfb-run -a -s '-screen 0 1024x768x24' bash -c " + shell_quote(script));
+        EXPECT_EQ(p.exit_code, r.ends_at_once ? 0 : 7) << r.keys << "\n" << p.output;
+    }
+}
+
 // Without a display the boxes cannot be shown; they go to standard error
 // so that a failure is never silent.
 TEST_F(sdl_smoke_test, without_a_display_the_box_is_printed) {

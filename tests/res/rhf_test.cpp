@@ -82,6 +82,11 @@ TEST_F(rhf_test, damaged_archives_are_refused) {
         {"name without its zero",
          with([](bytes& b) { std::memset(&b[20 + 16], 'N', 32); }), 1},
         {"entry past the data", with([](bytes& b) { b[20 + 48 + 4] = 100; }), 2},
+        {"offset that wraps 32 bits",
+         with([](bytes& b) {
+             std::memset(&b[20 + 96 + 4], 0xFF, 4);  // offset 0xFFFFFFFF, size 2
+         }),
+         2},
         {"huge entry size",
          with([](bytes& b) { std::memset(&b[20 + 12], 0xFF, 4); }), 2},
         {"data area cut short", bytes(good.begin(), good.end() - 1), 2},
@@ -114,6 +119,12 @@ TEST_F(rhf_test, reserved_fields_may_hold_anything) {
     }
     write_file("nur.rhf", file);
     EXPECT_EQ(open_and_load(), 0);
+}
+
+TEST_F(rhf_test, refused_directory_fails_the_open) {
+    install(three());
+    sim_fail_alloc(3 * sizeof(rhf_entry));
+    EXPECT_EQ(rhf_open(), 0);
 }
 
 TEST_F(rhf_test, refused_data_block_fails_the_load) {

@@ -1,0 +1,56 @@
+// The display set-up and the palette.
+
+#include "video/display.h"
+
+#include "app/app.h"
+#include "app/window.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+class display_test : public game_test {};
+
+TEST_F(display_test, palette_components_are_shifted_in_8_bits) {
+    ASSERT_NE(v_init(), 0u);
+    bytes triples(768, 0);
+    const uint8_t in[][3] = {{63, 0, 32}, {64, 65, 1}, {255, 128, 127}};
+    const uint8_t out[][3] = {{252, 0, 128}, {0, 4, 4}, {252, 0, 252}};
+    for (int i = 0; i < 3; ++i) {
+        for (int c = 0; c < 3; ++c) triples[3 * (i + 1) + c] = in[i][c];
+    }
+    triples[765] = 63;  // the last entry is set as well
+    EXPECT_TRUE(v_set_palette(triples.data()));
+    const uint8_t* p = sim_palette();
+    for (int i = 0; i < 3; ++i) {
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(p[4 * (i + 1) + c], out[i][c]) << i;
+        EXPECT_EQ(p[4 * (i + 1) + 3], 0);
+    }
+    EXPECT_EQ(p[4 * 255], 252);
+}
+
+TEST_F(display_test, palette_failures_are_reported_to_the_caller) {
+    ASSERT_NE(v_init(), 0u);
+    const bytes triples(768, 1);
+    sim_fail(sim_op::dd_create_palette, DDERR_GENERIC, 1);
+    EXPECT_FALSE(v_set_palette(triples.data()));
+    EXPECT_EQ(sim_call_count(sim_op::dd_set_palette), 0u);
+    sim_fail(sim_op::dd_set_palette, DDERR_GENERIC, 1);
+    EXPECT_FALSE(v_set_palette(triples.data()));
+    EXPECT_TRUE(v_set_palette(triples.data()));
+}
+
+TEST_F(display_test, the_screen_is_recorded_once_with_its_pitch) {
+    sim_set_pitch(1024);
+    EXPECT_EQ(v_init(), 1024u * 600u);
+    EXPECT_EQ(screen_ptr, sim_screen());
+    EXPECT_EQ(screen_pitch, 1024);
+    EXPECT_EQ(screen_height, 600u);
+    EXPECT_EQ(screen_size, 1024u * 600u);
+    // A pitch narrower than the mode cannot hold the picture.
+    tav_reset();
+    sim_reset();
+    sim_set_pitch(640);
+    EXPECT_EQ(v_init(), 0u);
+}
+
+}  // namespace
