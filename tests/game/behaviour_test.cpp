@@ -1,6 +1,7 @@
 // The player ship and its gun, the enemies' hit flash, and the animation
 // of frame lists.
 
+#include <cstring>
 #include <vector>
 
 #include "app/clock.h"
@@ -204,6 +205,65 @@ TEST_F(behaviour_test, an_explosion_plays_16_frames) {
         EXPECT_NE(shown[i], nullptr) << i;
     }
     EXPECT_NE(shown[2], shown[1]);
+}
+
+}  // namespace
+
+namespace {
+
+// Each enemy type flashes with its own frame list and gets its own image
+// back when the flash ends.
+TEST_F(behaviour_test, each_enemy_type_flashes_with_its_own_images) {
+    ASSERT_TRUE(load(object_game()));
+    struct row {
+        uint16_t type;
+        const char* hurt;
+        const char* normal;
+        const hpx_sprite* const* frames;
+    };
+    const row rows[] = {
+        {SPAWN_ENEMY3, "ENMY21.HPX", "ENMY2.HPX", enmy2_frames},
+        {SPAWN_ENEMY4, "ENMY31.HPX", "ENMY3.HPX", enmy3_frames},
+    };
+    for (const row& r : rows) {
+        object_count = 0;
+        game_object* enemy = object_spawn(r.type);
+        enemy->hp = 2;
+        object_hit(enemy);
+        EXPECT_EQ(enemy->frames, r.frames) << r.type;
+        EXPECT_EQ(enemy->sprite, hpx_find(r.hurt)) << r.type;
+        EXPECT_EQ(enemy->callback, flash_end);
+        EXPECT_EQ(enemy->countdown, 4);
+        current_object = enemy;
+        flash_end();
+        EXPECT_EQ(enemy->sprite, hpx_find(r.normal)) << r.type;
+        EXPECT_EQ(enemy->draw_mode, 1);
+        EXPECT_EQ(enemy->callback, nullptr);
+    }
+}
+
+// With the pool full, the gun, a bunker's burst and an enemy's death spawn
+// go without their new objects, and no record is touched.
+TEST_F(behaviour_test, a_full_pool_leaves_every_record_alone) {
+    ASSERT_TRUE(load(object_game()));
+    gun_level = 3;
+    frame_tick = 100;
+    game_object* ship = ship_at(300, 200);
+    game_object* bunker = spawn(SPAWN_BUNKER, 100, 100);
+    game_object* enemy = spawn(SPAWN_ENEMY3, 400, 100);
+    enemy->death_spawn = SPAWN_BONUS;
+    while (object_count < OBJECT_POOL_SIZE) still(0, 0, 1, 1)->x = 123;
+    const game_object last = object_pool[OBJECT_POOL_SIZE - 1];
+
+    control(ship);
+    object_destroy(bunker);
+    object_destroy(enemy);
+    EXPECT_EQ(object_count, OBJECT_POOL_SIZE);
+    EXPECT_EQ(std::memcmp(&object_pool[OBJECT_POOL_SIZE - 1], &last, sizeof last), 0);
+    EXPECT_EQ(next_shot_tick, 132u);  // the volley counted, though it had no room
+    EXPECT_EQ(enemy->frames, xp_frames);
+    for (int i = 0; i < 40; ++i) objects_update();  // and the pool lives on
+    EXPECT_LE(object_count, OBJECT_POOL_SIZE);
 }
 
 }  // namespace
