@@ -100,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         {"E.HPX", image(128, 3, 100, 0)},     // rows short of their width
         {"F.HPX", image(16, 3, 100, 0)},      // rows past their width
         {"G.HPX", bytes{128, 0, 9, 0, 0x80}}, // cut short
+        {"H.HPX", image(255, 128, 128, 127)}, // run-length, wider than a cell
     };
     items[1].data.assign(data, data + size);
     const bytes file = archive(items);

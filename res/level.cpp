@@ -115,6 +115,14 @@ bool load_tiles(byte_reader& r) {
         const hpx_sprite* image = hpx_find(name);
         if (!image) return fail(name);
         if (tile_table[i].rle) {
+            // Run-length tiles are clipped at the top and the bottom only: one
+            // wider than its cell would paint past the right edge.
+            if (hpx_width(image) > TILE_SIDE) {
+                char message[64];
+                std::snprintf(message, sizeof message,
+                              "! tile %s is wider than 128 pixels", name);
+                return fail(message);
+            }
             tile_table[i].image = image;
             continue;
         }

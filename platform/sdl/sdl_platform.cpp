@@ -34,6 +34,7 @@ SDL_Window* window;
 SDL_Renderer* renderer;
 SDL_Texture* texture;
 bool fullscreen = true;
+bool alt_held;  // the left Alt key was down at the last key press
 
 std::vector<uint8_t> screen;
 std::array<uint32_t, 256> palette{};
@@ -84,7 +85,11 @@ void key_down(const SDL_KeyboardEvent& key) {
         if (!key.repeat) toggle_fullscreen();
         return;
     }
-    if (key.keysym.mod & KMOD_LALT) return;
+    // SDL sends a key's text right after its press; by the time the frame
+    // takes the events the Alt key may be up again, so its state is kept
+    // from the press itself.
+    alt_held = (key.keysym.mod & KMOD_LALT) != 0;
+    if (alt_held) return;
     switch (k) {
     case SDLK_ESCAPE: post(WM_CHAR, 27, 1); break;
     case SDLK_RETURN:
@@ -96,7 +101,7 @@ void key_down(const SDL_KeyboardEvent& key) {
 }
 
 void text_input(const char* utf8) {
-    if (SDL_GetModState() & KMOD_LALT) return;
+    if (alt_held) return;
     // One message per character: count the lead bytes of the UTF-8 text.
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
          *p; ++p) {

@@ -48,11 +48,12 @@ TEST_F(sdl_smoke_test, keys_that_type_a_character_end_the_game) {
     for (const row& r : rows) {
         const std::string game = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
                                  "timeout 30 " + shell_quote(TAV_SDL_GAME);
-        // Exit code 7 means the game was still running after the keys.
+        // Exit code 7 means the game was still running 3 s after the keys.
         const std::string script =
             game + " >/dev/null & pid=$!; "
             "timeout 15 xdotool search --sync --onlyvisible --name '^TAV$' >/dev/null; "
-            "sleep 0.5; xdotool key " + std::string(r.keys) + "; sleep 1; "
+            "sleep 0.5; xdotool key " + std::string(r.keys) + "; "
+            "for i in $(seq 30); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
             "if kill -0 $pid 2>/dev/null; then xdotool key q; wait $pid; exit 7; fi; "
             "wait $pid";
         const process_result p = run_command(

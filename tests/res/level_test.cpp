@@ -221,6 +221,11 @@ TEST_F(level_test, every_damaged_level_ends_start_up_with_its_message) {
     lower_case[3].name = "t1.HPX";
     std::vector<archive_item> no_level = game_with(good);
     no_level.erase(no_level.begin() + 1);
+    auto wide_rle = [](uint16_t w) {
+        tile_art art = windowed_art;
+        art.width = w;
+        return encode_rle(art);
+    };
     auto replace = [&](size_t i, const bytes& image) {
         std::vector<archive_item> items = game_with(good);
         items[i].data = image;
@@ -241,6 +246,10 @@ TEST_F(level_test, every_damaged_level_ends_start_up_with_its_message) {
          "ABCDEFGH.HPX"},
         {"damaged run-length tile", replace(3, long_row), "T1.HPX"},
         {"damaged decoded tile", replace(2, cut(encode_rle(decoded_art), 300)), "T0.HPX"},
+        {"run-length tile 129 wide", replace(3, wide_rle(129)),
+         "! tile T1.HPX is wider than 128 pixels"},
+        {"run-length tile 640 wide", replace(3, wide_rle(640)),
+         "! tile T1.HPX is wider than 128 pixels"},
         {"decoded tile 127 wide", replace(2, tile(127, 128)),
          "! tile T0.HPX is not 128 pixels wide"},
         {"decoded tile 129 high", replace(2, tile(128, 129)),
