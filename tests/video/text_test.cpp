@@ -132,6 +132,41 @@ TEST_F(sys_font_test, glyph_set_has_the_pc_layout) {
     EXPECT_LE(last, 11);
     rows_of(224, &first, &last);
     EXPECT_GT(last, 11);
+    // The pictures of the control codes are 31 different shapes, none of them
+    // a printable character; the house differs from the tilde; the circled C
+    // is neither of the letters C and c, and closes above and below.
+    auto same = [](uint8_t a, uint8_t b) {
+        return std::equal(sys_glyph(a), sys_glyph(a) + 16, sys_glyph(b));
+    };
+    for (int a = 1; a <= 31; ++a) {
+        for (int b = a + 1; b <= 126; ++b) EXPECT_FALSE(same(a, b)) << a << " " << b;
+    }
+    EXPECT_FALSE(same(127, 126));
+    EXPECT_FALSE(same(252, 'C'));
+    EXPECT_FALSE(same(252, 'c'));
+    rows_of(252, &first, &last);
+    EXPECT_GE(first, 2);
+    EXPECT_LE(last, 12);
+    EXPECT_GE(last - first, 8);
+}
+
+// The built-in font does not clip: a glyph whose cell would leave the screen
+// memory is left out whole, and the pen still moves on.
+TEST_F(sys_font_test, glyphs_leaving_the_screen_memory_are_left_out) {
+    text_colour = 15;
+    const std::vector<uint8_t> before = screen;
+    for (const auto& [x, y] : {std::pair{-2, 100}, std::pair{100, 585}, std::pair{100, -1},
+                               std::pair{1016, 10}}) {
+        text_x = x;
+        text_y = y;
+        font_char(219);
+        EXPECT_EQ(text_x, x + 8) << x << "," << y;
+    }
+    EXPECT_EQ(screen, before);
+    text_x = 100;
+    text_y = 584;  // the last row that holds a whole cell
+    font_char(219);
+    EXPECT_EQ(at(108, 599), 15);
 }
 
 // --- The proportional font ------------------------------------------------
