@@ -11,7 +11,10 @@
 #include <map>
 
 #include "app/app.h"
+#include "game/objects.h"
 #include "platform/sim/script.h"
+#include "res/level.h"
+#include "res/scroll.h"
 #include "tests/support/harness.h"
 #include "tests/support/process.h"
 #include "tools/font.h"
@@ -241,7 +244,8 @@ TEST_F(content_test, the_sources_come_back_pixel_for_pixel) {
 
 // The real game on the simulated platform, in a folder holding the built
 // archive, with the demo script's input, for a whole cycle of layer 0 and a
-// little more.
+// little more. The wrap comes when layer 0 steps past row rows - 6, at pass
+// 64 x (rows - 5), if nothing held the background back.
 class content_run_test : public game_test {
 protected:
     void SetUp() override {
@@ -249,18 +253,25 @@ protected:
         std::filesystem::copy_file(archive_path, "nur.rhf");
     }
     const std::string script = std::string(TAV_SOURCE_DIR) + "/docs/demo-input.txt";
+    static constexpr uint32_t cycle = (130 - 5) * 64;
 };
 
-TEST_F(content_run_test, the_game_plays_a_whole_cycle_with_its_labels_in_place) {
+TEST_F(content_run_test, the_ship_lives_through_a_whole_cycle_with_the_labels_in_place) {
     std::ifstream in(script);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<script_event> events;
     std::string error;
     ASSERT_TRUE(parse_script(text, &events, &error)) << error;
+    for (const script_event& e : events) {
+        // A real mouse stays inside the 640 x 480 client area.
+        if (e.msg.message != WM_MOUSEMOVE) continue;
+        ASSERT_LT(e.msg.lparam & 0xFFFF, 640u) << "pass " << e.pass;
+        ASSERT_LT(e.msg.lparam >> 16, 480u) << "pass " << e.pass;
+    }
     for (const script_event& e : events) sim_post_at(e.pass, e.msg);
-    const uint32_t cycle = (130 - 5) * 64;
     sim_set_frame_limit(cycle + 200);
-    uint32_t label_frames = 0;
+    uint32_t label_frames = 0, wrap_pass = 0, top_row = 0, first_death = 0;
+    int16_t ship_hp = 0;
     sim_on_frame([&](uint32_t) {
         // The label, when up, lies right of column 516 inside the picture:
         // gold and fire are indices 64 to 79 and 192 to 207.
@@ -273,10 +284,23 @@ TEST_F(content_run_test, the_game_plays_a_whole_cycle_with_its_labels_in_place) 
             }
         }
         label_frames += drawn;
+        top_row = std::max<uint32_t>(top_row, scroll_layers[0].row);
+        // Back on row 0, with the script read again from its leading empty
+        // record.
+        if (!wrap_pass && top_row > 100 && scroll_layers[0].row == 0 && wave_cursor == 2) {
+            wrap_pass = sim_passes();
+        }
+        if (!first_death && player_deaths) first_death = sim_passes();
+        if (object_pool[0].type == TYPE_SHIP) ship_hp = object_pool[0].hp;
     });
     EXPECT_EQ(sim_run(), 0);
     EXPECT_TRUE(sim_boxes().empty()) << box_lines()[0];
-    EXPECT_GE(sim_passes(), cycle);
+    EXPECT_EQ(sim_passes(), cycle + 200);
+    EXPECT_EQ(player_deaths, 0) << "game over at pass " << first_death;
+    // Not even rammed: every ram costs hit points.
+    EXPECT_EQ(ship_hp, object_templates[SPAWN_SHIP].hp);
+    EXPECT_EQ(top_row, 130u - 6);
+    EXPECT_NEAR(wrap_pass, cycle, 1) << "layer 0 went up to row " << top_row;
     EXPECT_GT(label_frames, 100u);
 }
 
@@ -286,6 +310,32 @@ TEST_F(content_run_test, tav_headless_plays_the_demo_script_through_a_cycle) {
     EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(r.output.find("box:"), std::string::npos) << r.output;
     EXPECT_TRUE(std::filesystem::exists("last.png"));
+}
+
+// The README's command for docs/screenshot.png makes that very file.
+TEST_F(content_run_test, the_readme_screenshot_command_makes_the_committed_picture) {
+    std::ifstream readme(std::string(TAV_SOURCE_DIR) + "/README.md");
+    const std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+    const std::string head = "../tav-headless --frames ";
+    const size_t at = text.find(head);
+    ASSERT_NE(at, std::string::npos);
+    std::string args = text.substr(at + head.size(), text.find('`', at) - at - head.size());
+    const std::string relative = "../../../docs/demo-input.txt";
+    const size_t input = args.find(relative);
+    ASSERT_NE(input, std::string::npos) << args;
+    args.replace(input, relative.size(), shell_quote(script));
+    const size_t shot = args.find(":shot.png");
+    ASSERT_NE(shot, std::string::npos) << args;
+    const process_result r = run_command(shell_quote(TAV_HEADLESS) + " --frames " + args);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    auto read = [](const std::string& path) {
+        std::ifstream f(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    };
+    const std::string made = read("shot.png");
+    ASSERT_FALSE(made.empty());
+    EXPECT_TRUE(made == read(std::string(TAV_SOURCE_DIR) + "/docs/screenshot.png"))
+        << "docs/screenshot.png is not what the README's command makes";
 }
 
 }  // namespace
