@@ -90,6 +90,18 @@ bool hpx_decode(const uint8_t* data, size_t size, image8* out, bool* full_rows,
     }
     const uint16_t width = static_cast<uint16_t>(data[0] | (data[1] << 8));
     const uint16_t height = static_cast<uint16_t>(data[2] | (data[3] << 8));
+    // Checked before the pixels are allocated: every row ends with a
+    // 2-byte pair, so a short entry cannot claim many rows, and the picture
+    // the tools draw stays of a size a machine can hold.
+    if ((size - 4) / 2 < height) {
+        *why = "claims " + std::to_string(height) + " rows, but its " + std::to_string(size - 4) +
+               " bytes of rows hold at most " + std::to_string((size - 4) / 2);
+        return false;
+    }
+    if (static_cast<uint64_t>(width) * height > HPX_MAX_PIXELS) {
+        *why = std::to_string(width) + " x " + std::to_string(height) + " is too large to draw";
+        return false;
+    }
     *out = image_blank(width, height);
     bool full = true;
     size_t p = 4;

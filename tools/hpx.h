@@ -26,9 +26,14 @@ image8 image_blank(uint16_t width, uint16_t height);
 // so the image also decodes to a whole raw image.
 std::string hpx_encode(const image8& image);
 
-// Reads a run-length image of `size` bytes. False with `why` when a row
-// runs past the data, past its width, or the data goes on after the last
-// row. `full_rows` tells whether every row covered its whole width.
+// The largest picture hpx_decode draws: 8192 x 8192.
+constexpr uint64_t HPX_MAX_PIXELS = uint64_t(1) << 26;
+
+// Reads a run-length image of `size` bytes. False with `why` when the data
+// is too short for the rows the header claims (each needs its end pair) or
+// the picture is larger than HPX_MAX_PIXELS, before anything is allocated;
+// when a row runs past the data, past its width, or the data goes on after
+// the last row. `full_rows` tells whether every row covered its whole width.
 bool hpx_decode(const uint8_t* data, size_t size, image8* out, bool* full_rows,
                 std::string* why);
 

@@ -218,4 +218,20 @@ TEST_F(manifest_test, the_command_line_builds_lists_extracts_and_reports) {
     EXPECT_EQ(r.exit_code, 2);
 }
 
+// An image entry whose header claims 65535 x 65535 in 6 bytes is refused
+// with a message, not by running out of memory.
+TEST_F(manifest_test, absurd_image_sizes_are_refused_by_the_command_line) {
+    const std::vector<rhf_item> items = {{"PALETTE.PAL", std::string(768, '\x01')},
+                                         {"HUGE.HPX", std::string("\xFF\xFF\xFF\xFF\0\0", 6)}};
+    std::string out;
+    tool_error err;
+    ASSERT_TRUE(rhf_write(items, &out, &err, "m"));
+    ASSERT_TRUE(write_whole_file("huge.rhf", out, &err));
+    const process_result r =
+        run_command(shell_quote(TAV_TOOL) + " hpx to-png huge.rhf HUGE.HPX -o huge.png");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.output, "huge.rhf: HUGE.HPX: claims 65535 rows, but its 2 bytes of rows hold at most 1\n");
+    EXPECT_FALSE(std::filesystem::exists("huge.png"));
+}
+
 }  // namespace

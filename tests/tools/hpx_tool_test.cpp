@@ -164,7 +164,12 @@ TEST(hpx_tool, damaged_images_are_refused) {
         {{4, 0, 1, 0, 0xFB, 1, 0, 0}, "row 0 is wider than the image"},
         {{4, 0, 1, 0, 3, 1, 2}, "row 0 runs past the end of the data"},
         {{4, 0, 1, 0, 0, 5, 0, 0}, "row 0 is wider than the image"},
-        {{4, 0, 2, 0, 0, 0}, "row 1 runs past the end of the data"},
+        {{4, 0, 2, 0, 0, 0, 1, 0}, "row 1 runs past the end of the data"},
+        // Refused before the pixels are allocated: a short entry claiming
+        // many rows, and a picture of 4 GB.
+        {{4, 0, 2, 0, 0, 0}, "claims 2 rows, but its 2 bytes of rows hold at most 1"},
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0, 0}, "claims 65535 rows, but its 2 bytes of rows hold at most 1"},
+        {{0xFF, 0xFF, 1, 0}, "claims 1 rows, but its 0 bytes of rows hold at most 0"},
         {{4, 0, 1, 0, 0, 0, 7}, "1 bytes follow the last row"},
     };
     for (const row& r : rows) {
@@ -174,6 +179,14 @@ TEST(hpx_tool, damaged_images_are_refused) {
         EXPECT_FALSE(hpx_decode(r.data.data(), r.data.size(), &im, &full, &why));
         EXPECT_EQ(why, r.why);
     }
+    // 65535 x 65535 with an end pair for every row.
+    bytes huge = {0xFF, 0xFF, 0xFF, 0xFF};
+    huge.resize(4 + 2 * 65535, 0);
+    image8 big;
+    bool big_full = true;
+    std::string big_why;
+    EXPECT_FALSE(hpx_decode(huge.data(), huge.size(), &big, &big_full, &big_why));
+    EXPECT_EQ(big_why, "65535 x 65535 is too large to draw");
     // A short row is allowed, but it is not a full one.
     const bytes short_row = {4, 0, 1, 0, 0xFE, 3, 0, 0};
     image8 im;
