@@ -53,10 +53,19 @@ bool check_tiles(const level_data& level, const std::string& level_file,
             return fail(err, level_file, t.line,
                         "tile " + t.name + " is raw but has transparent pixels; make it rle");
         }
+        // A layer-0 cell without overlay is painted by its tile alone: every
+        // one of its 128 x 128 pixels must come from it, or what the last
+        // frame left there shows through.
         if (t.rle() && holes && shown_plain[i]) {
             return fail(err, level_file, t.line,
                         "tile " + t.name + " has transparent pixels but is used in layer 0 "
                         "without overlay: mark it overlay");
+        }
+        if (t.rle() && im.height != 128 && shown_plain[i]) {
+            return fail(err, level_file, t.line,
+                        "tile " + t.name + " (" + it->second.source + ") is " + size +
+                            " but is used in layer 0 without overlay, where the rows below "
+                            "it would show stale pixels: make it 128 x 128 or mark it overlay");
         }
     }
     return true;

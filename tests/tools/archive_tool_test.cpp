@@ -176,12 +176,27 @@ TEST_F(manifest_test, faults_name_the_file_and_line) {
         EXPECT_FALSE(build(r.manifest, &err)) << r.manifest;
         EXPECT_EQ(error_text(err), r.message) << r.manifest;
     }
-    // A run-length tile with holes in a cell that does not show layer 1.
-    write_text("level.txt", "tiles\n . GROUND raw\n o HOLE rle\nlayer 0\n..o..\n");
+    // Run-length tiles in a cell that does not show layer 1 must paint all
+    // of it: one with holes, one shorter than the cell. Under overlay the
+    // short one is fine.
+    tile("short.png", 128, 100, false);
+    const std::string short_manifest = std::string(good_manifest) + "SHORT.HPX image short.png\n";
+    const row plain[] = {
+        {"tiles\n . GROUND raw\n o HOLE rle\nlayer 0\n..o..\n",
+         "level.txt:3: tile HOLE has transparent pixels but is used in layer 0 without overlay: mark it overlay"},
+        {"tiles\n . GROUND raw\n o HOLE rle overlay\n s SHORT rle\nlayer 0\n..s..\n",
+         "level.txt:4: tile SHORT (short.png) is 128 x 100 but is used in layer 0 without overlay, "
+         "where the rows below it would show stale pixels: make it 128 x 128 or mark it overlay"},
+    };
+    for (const row& r : plain) {
+        write_text("level.txt", r.manifest);
+        tool_error err;
+        EXPECT_FALSE(build(short_manifest, &err)) << r.manifest;
+        EXPECT_EQ(error_text(err), r.message) << r.manifest;
+    }
+    write_text("level.txt", "tiles\n . GROUND raw\n o HOLE rle overlay\n s SHORT rle overlay\nlayer 0\n..s..\n");
     tool_error err;
-    EXPECT_FALSE(build(good_manifest, &err));
-    EXPECT_EQ(error_text(err),
-              "level.txt:3: tile HOLE has transparent pixels but is used in layer 0 without overlay: mark it overlay");
+    EXPECT_TRUE(build(short_manifest, &err)) << error_text(err);
 }
 
 TEST_F(manifest_test, the_command_line_builds_lists_extracts_and_reports) {
