@@ -1,6 +1,9 @@
 #include "tools/manifest.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <sstream>
 
@@ -113,6 +116,14 @@ bool manifest_build(const std::string& manifest_path, std::vector<rhf_item>* ite
         rhf_item item;
         item.name = name;
 
+        // A source that cannot be opened is named with the manifest line
+        // that asks for it, as written there.
+        if (kind == "palette" || kind == "image" || kind == "level" || kind == "font" ||
+            kind == "file") {
+            std::FILE* f = std::fopen(path.c_str(), "rb");
+            if (!f) return bad("cannot read " + source + ": " + std::strerror(errno));
+            std::fclose(f);
+        }
         if (kind == "palette") {
             if (have_palette) return bad("a second palette");
             std::string t;

@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -94,7 +95,7 @@ bool read_guarded(png_structp png, png_infop info, png_pixels* out,
 
 bool png_load(const std::string& path, png_pixels* out, tool_error* err) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return fail(err, path, 0, "cannot read");
+    if (!f) return fail(err, path, 0, std::string("cannot read: ") + std::strerror(errno));
     uint8_t sig[8] = {};
     if (std::fread(sig, 1, 8, f) != 8 || png_sig_cmp(sig, 0, 8) != 0) {
         std::fclose(f);

@@ -163,7 +163,9 @@ TEST_F(manifest_test, faults_name_the_file_and_line) {
         {head + "X.HPX image\n", "manifest.txt:2: an entry is NAME KIND SOURCE"},
         {head + "A.PCM silence 10\nA.PCM silence 10\n", "manifest.txt:3: the entry 'A.PCM' is given twice"},
         {head + "A.PCM silence none\n", "manifest.txt:2: silence takes a byte count from 1"},
-        {head + "X.HPX image missing.png\n", "missing.png: cannot read"},
+        {head + "X.HPX image missing.png\n", "manifest.txt:2: cannot read missing.png: No such file or directory"},
+        {head + "LEVEL.YAT level gone/level.txt\n", "manifest.txt:2: cannot read gone/level.txt: No such file or directory"},
+        {"PALETTE.PAL palette nothing.txt\n", "manifest.txt:1: cannot read nothing.txt: No such file or directory"},
         {head + "LEVEL.YAT level level.txt\nGROUND.HPX image ground.png\n",
          "level.txt:3: tile HOLE: the manifest has no image entry HOLE.HPX"},
         {head + "LEVEL.YAT level level.txt\nGROUND.HPX image small.png\nHOLE.HPX image hole.png\n",
@@ -225,6 +227,18 @@ TEST_F(manifest_test, the_command_line_builds_lists_extracts_and_reports) {
     r = run_command(tool + " rhf build manifest.txt -o other.rhf");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.output, "level.txt:4: unknown tile key 'q' in column 3\n");
+    EXPECT_FALSE(std::filesystem::exists("other.rhf"));
+    // A missing image and one that is not a PNG, through the command line.
+    write_text("level.txt", "tiles\n . GROUND raw\n o HOLE rle overlay\nlayer 0\n.....\n..o..\n");
+    write_text("manifest.txt", std::string(good_manifest) + "SHOT9.HPX image sprites/shot9.png\n");
+    r = run_command(tool + " rhf build manifest.txt -o other.rhf");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.output, "manifest.txt:8: cannot read sprites/shot9.png: No such file or directory\n");
+    write_text("text.png", "not a picture");
+    write_text("manifest.txt", std::string(good_manifest) + "TEXT.HPX image text.png\n");
+    r = run_command(tool + " rhf build manifest.txt -o other.rhf");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.output, "text.png: not a PNG file\n");
     EXPECT_FALSE(std::filesystem::exists("other.rhf"));
     r = run_command(tool + " rhf extract nur.rhf NOPE -o x");
     EXPECT_EQ(r.exit_code, 1);
