@@ -247,6 +247,53 @@ TEST_F(manifest_test, the_command_line_builds_lists_extracts_and_reports) {
     EXPECT_EQ(r.exit_code, 2);
 }
 
+// `level show` frames each spawn where the game first has it: the screen's
+// bottom edge on the bottom of map row k + 1 when record k comes out, the
+// spawn Y - 86 rows above the screen's top. A bunker with Y 238 thus stands
+// 16 rows into map row k + 6, a dart with Y 162 just above the screen.
+TEST_F(manifest_test, level_show_frames_the_spawns_where_they_appear) {
+    std::string rows;
+    for (int i = 0; i < 8; ++i) rows += ".....\n";
+    write_text("level.txt", "tiles\n . GROUND raw\n o HOLE rle overlay\nlayer 0\n" + rows +
+                                "waves\n 0 bunker 256 238\n 1 dart 10 162\n");
+    write_text("manifest.txt", good_manifest);
+    const std::string tool = shell_quote(TAV_TOOL);
+    process_result r = run_command(tool + " rhf build manifest.txt -o nur.rhf");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    r = run_command(tool + " level show nur.rhf -o level.png");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    png_pixels shown;
+    tool_error err;
+    ASSERT_TRUE(png_load("level.png", &shown, &err)) << error_text(err);
+    // At scale 1: a 16-pixel border under the map, a 32-pixel margin left
+    // of it for the row numbers.
+    const int32_t bottom = static_cast<int32_t>(shown.height) - 16, left = 32;
+    ASSERT_EQ(shown.height, 8 * 128 + 32u);
+    const auto colour = [&](int32_t x, int32_t y) {
+        const uint8_t* p = &shown.rgba[(static_cast<size_t>(y) * shown.width + x) * 4];
+        return static_cast<uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
+    };
+    struct row {
+        int32_t x, y, w, h;
+        uint32_t colour;
+    };
+    const row frames[] = {
+        {left + 256, bottom - 7 * 128 + 16, 128, 96, 0xffe020},  // 16 rows into map row 6
+        {left + 10, bottom - 2 * 128 - 600 - 76, 42, 76, 0xff4030},  // on the screen's top
+    };
+    for (const row& f : frames) {
+        // The frame's four corners, and nothing of its colour just outside.
+        EXPECT_EQ(colour(f.x, f.y), f.colour) << f.x << "," << f.y;
+        EXPECT_EQ(colour(f.x + f.w - 1, f.y), f.colour);
+        EXPECT_EQ(colour(f.x, f.y + f.h - 1), f.colour);
+        EXPECT_EQ(colour(f.x + f.w - 1, f.y + f.h - 1), f.colour);
+        EXPECT_NE(colour(f.x - 1, f.y), f.colour);
+        EXPECT_NE(colour(f.x, f.y - 1), f.colour);
+        EXPECT_NE(colour(f.x + f.w, f.y + f.h - 1), f.colour);
+        EXPECT_NE(colour(f.x + f.w - 1, f.y + f.h), f.colour);
+    }
+}
+
 // An image entry whose header claims 65535 x 65535 in 6 bytes is refused
 // with a message, not by running out of memory.
 TEST_F(manifest_test, absurd_image_sizes_are_refused_by_the_command_line) {
