@@ -43,14 +43,9 @@ const uint8_t* palette_source() {
 }
 
 bool alloc_v_screen() {
-    v_screen = static_cast<uint8_t*>(mem_alloc(V_SCREEN_SIZE));
-    if (!v_screen) return false;
-    v_screen[0] = 640 & 0xFF;
-    v_screen[1] = 640 >> 8;
-    v_screen[2] = 600 & 0xFF;
-    v_screen[3] = 600 >> 8;
-    clip_rect.right = 640;
-    clip_rect.bottom = 600;
+    uint8_t* buffer = static_cast<uint8_t*>(mem_alloc(V_SCREEN_SIZE));
+    if (!buffer) return false;
+    v_screen_attach(buffer);
     return true;
 }
 

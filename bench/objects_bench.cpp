@@ -40,12 +40,7 @@ struct bench_world {
     bench_world() {
         tav_reset();
         screen.assign(V_SCREEN_SIZE, 0);
-        screen[0] = 640 & 0xFF;
-        screen[1] = 640 >> 8;
-        screen[2] = 600 & 0xFF;
-        screen[3] = 600 >> 8;
-        v_screen = screen.data();
-        clip_rect = clip_window{0, 600, 0, 640};
+        v_screen_attach(screen.data());
         scroll_layers[0].speed = 2;
         ship = image(48, 48, 40);
         shot = image(3, 12, 41);

@@ -117,12 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     layer_cells[1] = layer_map[1];
     if (level_load()) {
         static bytes screen(V_SCREEN_SIZE);
-        screen[0] = 640 & 0xFF;
-        screen[1] = 640 >> 8;
-        screen[2] = 600 & 0xFF;
-        screen[3] = 600 >> 8;
-        v_screen = screen.data();
-        clip_rect = clip_window{0, 600, 0, 640};
+        v_screen_attach(screen.data());
         // A row step on every frame for layer 0; layer 1 at another pace.
         scroll_layers[0].speed = 128;
         scroll_layers[1].speed = 97;

@@ -7,6 +7,7 @@
 
 #include "app/window.h"
 #include "platform/platform.h"
+#include "video/sprite.h"
 #include "video/text.h"
 
 uint8_t* v_screen;
@@ -104,6 +105,16 @@ void v_clear_even_rows() {
         std::memset(row, 0, 640);
         row += 2 * 640;
     }
+}
+
+void v_screen_attach(uint8_t* buffer) {
+    v_screen = buffer;
+    v_screen[0] = 640 & 0xFF;
+    v_screen[1] = 640 >> 8;
+    v_screen[2] = 600 & 0xFF;
+    v_screen[3] = 600 >> 8;
+    clip_rect.right = 640;
+    clip_rect.bottom = 600;
 }
 
 void display_reset() {

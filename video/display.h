@@ -20,5 +20,9 @@ bool v_set_palette(const uint8_t* triples);
 void v_present();
 // Called by the game-over overlay: rows 0, 2, 4 ... of v_screen to colour 0.
 void v_clear_even_rows();
+// Called by WinMain once v_screen's V_SCREEN_SIZE bytes are allocated (and
+// by tests with a buffer of their own): makes `buffer` v_screen, writes its
+// 640 x 600 header and opens clip_rect to the whole of it.
+void v_screen_attach(uint8_t* buffer);
 
 void display_reset();

@@ -75,12 +75,7 @@ void objects_test::SetUp() {
 void objects_test::fresh() {
     tav_reset();
     screen.assign(V_SCREEN_SIZE, 0);
-    screen[0] = 640 & 0xFF;
-    screen[1] = 640 >> 8;
-    screen[2] = 600 & 0xFF;
-    screen[3] = 600 >> 8;
-    v_screen = screen.data();
-    clip_rect = clip_window{0, 600, 0, 640};
+    v_screen_attach(screen.data());
 }
 
 bool objects_test::load(const std::vector<archive_item>& items) {

@@ -179,12 +179,8 @@ protected:
         ::testing::internal::CaptureStdout();
         ASSERT_EQ(rhf_load(), 0);
         ::testing::internal::GetCapturedStdout();
-        screen.assign(4 + 640 * 600, BACK);
-        screen[0] = 640 & 0xFF;
-        screen[1] = 640 >> 8;
-        screen[2] = 600 & 0xFF;
-        screen[3] = 600 >> 8;
-        v_screen = screen.data();
+        screen.assign(V_SCREEN_SIZE, BACK);
+        v_screen_attach(screen.data());
     }
     uint8_t at(int x, int y) const { return screen[4 + static_cast<size_t>(y) * 640 + x]; }
     // True when the test glyph of `c` sits at (x, y) with BACK around it.
