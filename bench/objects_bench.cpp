@@ -11,25 +11,9 @@
 #include "res/scroll.h"
 #include "video/display.h"
 #include "video/sprite.h"
+#include "tests/support/rle_image.h"
 
 namespace {
-
-// A run-length image of one colour.
-std::vector<uint8_t> image(uint16_t w, uint16_t h, uint8_t colour) {
-    std::vector<uint8_t> b = {static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8),
-                              static_cast<uint8_t>(h), static_cast<uint8_t>(h >> 8)};
-    for (uint16_t y = 0; y < h; ++y) {
-        for (uint16_t left = w; left > 0;) {
-            const uint16_t run = left > 128 ? 128 : left;
-            b.push_back(static_cast<uint8_t>(256 - run));
-            b.push_back(colour);
-            left = static_cast<uint16_t>(left - run);
-        }
-        b.push_back(0);
-        b.push_back(0);
-    }
-    return b;
-}
 
 struct bench_world {
     std::vector<uint8_t> screen;
@@ -42,10 +26,10 @@ struct bench_world {
         screen.assign(V_SCREEN_SIZE, 0);
         v_screen_attach(screen.data());
         scroll_layers[0].speed = 2;
-        ship = image(48, 48, 40);
-        shot = image(3, 12, 41);
-        enemy = image(42, 76, 42);
-        xp = image(16, 16, 47);
+        ship = fill_image(48, 48, 40);
+        shot = fill_image(3, 12, 41);
+        enemy = fill_image(42, 76, 42);
+        xp = fill_image(16, 16, 47);
         object_templates[SPAWN_SHIP].sprite = ship.data();
         object_templates[SPAWN_SHOT].sprite = shot.data();
         object_templates[SPAWN_ENEMY3].sprite = enemy.data();

@@ -4,24 +4,12 @@
 
 #include "app/app.h"
 #include "res/rhf.h"
+#include "tests/support/rle_image.h"
 #include "video/display.h"
 #include "video/sprite.h"
 
 bytes wide_image(uint16_t width, uint16_t height, uint8_t colour) {
-    bytes b;
-    put_u16(b, width);
-    put_u16(b, height);
-    for (uint16_t y = 0; y < height; ++y) {
-        for (uint16_t left = width; left > 0;) {
-            const uint16_t run = left > 128 ? 128 : left;
-            b.push_back(static_cast<uint8_t>(256 - run));
-            b.push_back(colour);
-            left = static_cast<uint16_t>(left - run);
-        }
-        b.push_back(0);
-        b.push_back(0);
-    }
-    return b;
+    return fill_image(width, height, colour);
 }
 
 std::vector<archive_item> object_images() {
