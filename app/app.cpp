@@ -21,8 +21,6 @@ uint32_t label_due;
 uint32_t fps_prev_tick;
 uint32_t fps_ticks;
 char fps_text[16];
-uint8_t sound_off;
-uint8_t player_deaths;
 
 namespace {
 
@@ -199,33 +197,16 @@ int32_t WinMain(uintptr_t, uintptr_t, const char*, int32_t show_command) {
     return 0;
 }
 
-void fatal_error(const char* message, int32_t exit_code) {
-    plat_message_box(main_window, message, "Erreur", MB_OK);
-    plat_exit_process(static_cast<int8_t>(exit_code));
-}
-
-void error_box(const char* message, plat_window owner) {
-    plat_message_box(owner, message, "TAV error", MB_OK | MB_ICONWARNING);
-}
-
-void status_box(const char* message) {
-    plat_message_box(main_window, message, "status window", MB_OK);
-}
-
-void* mem_alloc(uint32_t size) { return plat_alloc(size); }
-
 void app_reset() {
     label_due = 0;
     fps_prev_tick = 0;
     fps_ticks = 0;
     std::memset(fps_text, 0, sizeof fps_text);
-    sound_off = 0;
-    player_deaths = 0;
 }
 
 void tav_reset() {
+    core_reset();
     app_reset();
-    window_reset();
     clock_reset();
     rhf_reset();
     level_reset();

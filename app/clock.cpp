@@ -6,9 +6,6 @@
 #include "platform/platform.h"
 #include "sound/sound.h"
 
-std::atomic<uint32_t> frame_tick;
-std::atomic<uint8_t> tick_ready;
-
 namespace {
 uint32_t timer_id;
 constexpr uint32_t PERIOD_MS = 16;
@@ -43,7 +40,5 @@ void clock_wait() {
 }
 
 void clock_reset() {
-    frame_tick = 0;
-    tick_ready = 0;
     timer_id = 0;
 }

@@ -5,10 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
-// Ticks since start-up set it to 0; written only by timer_tick.
-extern std::atomic<uint32_t> frame_tick;
-// Ticks since the frame loop last cleared it; wraps from 255 to 0.
-extern std::atomic<uint8_t> tick_ready;
+// frame_tick and tick_ready, the clock's counters, are shared state.
+#include "core/state.h"
 
 // Called by WinMain before the frame loop. False when no timer could be had.
 bool timer_start();

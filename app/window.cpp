@@ -2,13 +2,6 @@
 
 #include "app/window.h"
 
-plat_window main_window;
-uint32_t mouse_x;
-uint32_t mouse_y;
-uint8_t mouse_buttons;
-uint8_t key_typed;
-uint32_t mouse_latch_x;
-uint32_t mouse_latch_y;
 
 window_result window_create() {
     if (!plat_register_class("TAV")) return WINDOW_NO_CLASS;
@@ -43,14 +36,4 @@ int32_t window_proc(plat_window window, uint32_t message, uint32_t wparam,
     default:
         return plat_def_window_proc(window, message, wparam, lparam);
     }
-}
-
-void window_reset() {
-    main_window = 0;
-    mouse_x = 0;
-    mouse_y = 0;
-    mouse_buttons = 0;
-    key_typed = 0;
-    mouse_latch_x = 0;
-    mouse_latch_y = 0;
 }

@@ -1,17 +1,11 @@
-// The program's one window and the input state that its messages leave.
+// The program's one window: its creation and its procedure. The window
+// itself (main_window) and the input its messages leave are in core/.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/platform.h"
-
-extern plat_window main_window;
-extern uint32_t mouse_x;        // low word of the last move's long parameter
-extern uint32_t mouse_y;        // high word of the last move's long parameter
-extern uint8_t mouse_buttons;   // bit 0: left button held
-extern uint8_t key_typed;       // character messages since the loop cleared it
-extern uint32_t mouse_latch_x;  // what the objects read, latched once a frame
-extern uint32_t mouse_latch_y;
+#include "core/core.h"
+#include "core/state.h"
 
 enum window_result : uint8_t {
     WINDOW_OK,
@@ -26,5 +20,3 @@ window_result window_create();
 // The window procedure, called by the frame loop's dispatch.
 int32_t window_proc(plat_window window, uint32_t message, uint32_t wparam,
                     uint32_t lparam);
-
-void window_reset();

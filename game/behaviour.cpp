@@ -3,9 +3,7 @@
 
 #include <cstdlib>
 
-#include "app/app.h"
-#include "app/clock.h"
-#include "app/window.h"
+#include "core/state.h"
 #include "game/objects.h"
 #include "sound/sound.h"
 

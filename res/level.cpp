@@ -10,9 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app.h"
-#include "app/window.h"
-#include "res/reader.h"
+#include "core/core.h"
+#include "core/reader.h"
 #include "res/rhf.h"
 #include "res/scroll.h"
 
@@ -39,15 +38,10 @@ bool fail(const char* message) {
     return false;
 }
 
-void put_u16(uint8_t* at, uint16_t v) {
-    at[0] = static_cast<uint8_t>(v);
-    at[1] = static_cast<uint8_t>(v >> 8);
-}
-
 bool load_waves(byte_reader& r) {
     wave_script = static_cast<uint8_t*>(mem_alloc(WAVE_SCRIPT_SIZE));
     if (!wave_script) return fail("! failed to alloc wave_script");
-    put_u16(wave_script, 0);  // the empty record that a wrap of layer 0 replays
+    put_le16(wave_script, 0);  // the empty record that a wrap of layer 0 replays
     uint32_t end = 2;
 
     const uint16_t wave_count = read_u16(r);
@@ -60,7 +54,7 @@ bool load_waves(byte_reader& r) {
         if (2 + body > WAVE_SCRIPT_SIZE - end) {
             return fail("! wave script longer than 16384 bytes");
         }
-        put_u16(wave_script + end, spawns);
+        put_le16(wave_script + end, spawns);
         read_bytes(r, wave_script + end + 2, body);  // three u16 per spawn, as stored
         end += 2 + body;
     }

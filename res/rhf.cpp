@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app.h"
-#include "res/reader.h"
+#include "core/core.h"
+#include "core/reader.h"
 
 uint8_t* rhf_data;
 uint32_t rhf_data_size;

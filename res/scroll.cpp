@@ -4,6 +4,7 @@
 #include "res/scroll.h"
 
 #include "game/objects.h"
+#include "core/reader.h"
 #include "res/level.h"
 
 scroll_layer scroll_layers[2];
@@ -17,7 +18,7 @@ constexpr int32_t SPAWN_Y_BASE = 86;
 uint16_t take_u16() {
     const uint8_t* p = wave_script + wave_cursor;
     wave_cursor += 2;
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+    return le_u16(p);
 }
 
 }  // namespace

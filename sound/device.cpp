@@ -1,7 +1,7 @@
 // The sound device: one primary buffer, 44100 Hz, unsigned 8-bit, mono,
 // played in a loop and written in place.
 
-#include "app/app.h"
+#include "core/core.h"
 #include "sound/sound.h"
 
 uint32_t snd_buffer;

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "app/window.h"
+#include "core/core.h"
 #include "platform/platform.h"
 #include "video/sprite.h"
 #include "video/text.h"

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "res/reader.h"
+#include "core/reader.h"
 #include "res/rhf.h"
 
 int32_t draw_x;

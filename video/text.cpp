@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "core/reader.h"
 #include "res/rhf.h"
 #include "video/display.h"
 #include "video/sprite.h"
@@ -36,15 +37,6 @@ const uint8_t* checked_font;
 uint32_t checked_size;
 uint8_t glyph_verdict[PROP_CODES];
 
-uint32_t le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-void put_le32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // The glyph of `code` in the proportional font, or null when it has none:
 // no table entry, an offset outside the entry, or an image that fails the
 // check. Each code is judged once per font entry.
@@ -55,7 +47,7 @@ const hpx_sprite* prop_glyph(const uint8_t* font, uint32_t size, uint8_t code) {
         checked_font = font;
         checked_size = size;
     }
-    const uint32_t offset = le32(font + 4 * code);
+    const uint32_t offset = le_u32(font + 4 * code);
     uint8_t& verdict = glyph_verdict[code];
     if (verdict == GLYPH_UNKNOWN) {
         const bool good = offset != 0 && offset < size &&
@@ -85,7 +77,7 @@ void font_init(uint8_t* font) {
 // still moves on.
 void font_char(uint8_t code) {
     if (!current_font) return;
-    const uint32_t record = le32(current_font + FONT_INDEX + 4 * code);
+    const uint32_t record = le_u32(current_font + FONT_INDEX + 4 * code);
     if (record == 0) return;
     const uint8_t* glyph = current_font + record;
     const int32_t width = glyph[0];
@@ -93,7 +85,7 @@ void font_char(uint8_t code) {
     const uint32_t rows = current_font[1];
     const int64_t x = text_x;
     const int64_t y = text_y;
-    text_x += width + static_cast<int32_t>(current_font[2] | (current_font[3] << 8));
+    text_x += width + static_cast<int32_t>(le_u16(current_font + 2));
 
     const bool inside = screen_ptr && x + width < screen_pitch &&
                         y >= 0 && y + rows <= screen_height &&

@@ -30,7 +30,7 @@ TEST_F(window_test, message_table) {
         {WM_DESTROY, 0, 0, 0, 0, 0, 0, true},
     };
     for (const row& r : rows) {
-        window_reset();
+        core_reset();
         queue_clear();
         mouse_buttons = r.buttons_before;
         EXPECT_EQ(window_proc(1, r.message, 0, r.lparam), 0) << r.message;
