@@ -10,6 +10,7 @@
 //   tav-tool font build SHEET.png [--palette PALETTE.txt] -o YAT_FONT.DAT
 //   tav-tool font to-png ARCHIVE -o SHEET.png
 //   tav-tool palette build PALETTE.txt -o PALETTE.PAL
+//   tav-tool --help | -h | --version
 //
 // Bad input is reported as "file:line: what is wrong" (no line for binary
 // and image files) and makes the exit code 1; a wrong command line gives 2.
@@ -43,7 +44,8 @@ const char usage_text[] =
     "  tav-tool level show ARCHIVE -o FILE.png [--scale N]\n"
     "  tav-tool font build SHEET.png [--palette PALETTE.txt] -o YAT_FONT.DAT\n"
     "  tav-tool font to-png ARCHIVE -o SHEET.png\n"
-    "  tav-tool palette build PALETTE.txt -o PALETTE.PAL\n";
+    "  tav-tool palette build PALETTE.txt -o PALETTE.PAL\n"
+    "  tav-tool --help | -h | --version\n";
 
 int usage(const std::string& what) {
     std::fprintf(stderr, "tav-tool: %s\n%s", what.c_str(), usage_text);
@@ -158,7 +160,7 @@ int run(const std::string& group, const std::string& verb, const command_line& c
         bool full = false;
         std::string why;
         if (!hpx_decode(a.bytes(*r), r->size, &im, &full, &why)) {
-            return report(tool_error{c.args[0], 0, c.args[1] + ": " + why});
+            return report(tool_error{c.args[0], 0, c.args[1] + " is not an image: " + why});
         }
         if (!image_save_png(c.output, im, pal, &err)) return report(err);
         return 0;
@@ -236,6 +238,17 @@ int run(const std::string& group, const std::string& verb, const command_line& c
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2) {
+        const std::string a = argv[1];
+        if (a == "--help" || a == "-h") {
+            std::fputs(usage_text, stdout);
+            return 0;
+        }
+        if (a == "--version") {
+            std::printf("tav-tool %s\n", TAV_VERSION);
+            return 0;
+        }
+    }
     if (argc < 3) return usage("a command is GROUP VERB ...");
     command_line c;
     std::string why;
