@@ -1,5 +1,6 @@
-// Pump, mixer, music module and sequencer: silent until they are built.
+// Pump and mixer: silent until they are built.
 
+#include "core/core.h"
 #include "sound/sound.h"
 
 mix_channel* mix_channels;
@@ -13,28 +14,34 @@ uint8_t channel_count;
 uint16_t mix_rate;
 uint32_t tick_rest;
 std::mutex mix_lock;
-const uint8_t* pattern_table[128];
-uint16_t pattern_size[128];
-uint8_t order_list[128];
-uint8_t song_tempo;
-uint8_t song_speed;
-uint16_t tick_samples;
 
 void snd_pump() {}
 int32_t snd_write_block() { return PLAT_OK; }
-bool mix_init(uint32_t) { return true; }
+// The records that the module and the sequencer fill, and the defaults.
+bool mix_init(uint32_t rate) {
+    mix_channels = static_cast<mix_channel*>(mem_alloc(MIX_CHANNELS * sizeof(mix_channel)));
+    smp_table = static_cast<smp_header*>(mem_alloc(VRK_INSTRUMENTS * sizeof(smp_header)));
+    mix_rate = static_cast<uint16_t>(rate);
+    channel_count = MIX_CHANNELS;
+    song_tempo = 132;
+    song_speed = 6;
+    return mix_channels && smp_table;
+}
 void mix_tables() {}
 void mix_block() {}
 void mix_add(uint8_t, uint32_t) {}
 void mix_add_direct(uint8_t, uint32_t) {}
 void sfx_start(const char*, uint16_t, uint32_t) {}
-void vrk_load(const char*) {}
-void song_start() {}
-void seq_tick() {}
 
 void sound_reset() {
     snd_buffer = 0;
     snd_buffer_size = 0;
     snd_block_pos = 0;
     snd_last_pos = 0;
+    mix_channels = nullptr;
+    smp_table = nullptr;
+    mix_rate = 0;
+    channel_count = 0;
+    vrk_reset();
+    seq_reset();
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/app.h"
+#include "tests/support/vrk_fixture.h"
 
 void put_u16(bytes& b, uint16_t v) {
     b.push_back(static_cast<uint8_t>(v));
@@ -140,6 +141,7 @@ void game_test::TearDown() {
 void game_test::install(const std::vector<archive_item>& items,
                         const archive_layout& layout) {
     write_file("nur.rhf", build_archive(items, layout));
+    if (!std::filesystem::exists("output.vrk")) write_file("output.vrk", silent_module());
 }
 
 std::vector<std::string> box_lines() {
