@@ -117,6 +117,16 @@ int32_t sim_run() {
     }
 }
 
+bool sim_run_part(const std::function<void()>& part, int32_t* code) {
+    try {
+        part();
+        return true;
+    } catch (const sim_exit& e) {
+        *code = e.code;
+        return false;
+    }
+}
+
 const std::vector<sim_box>& sim_boxes() { return st->boxes; }
 const std::vector<sim_op>& sim_calls() { return st->calls; }
 uint32_t sim_call_count(sim_op op) {

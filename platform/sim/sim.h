@@ -76,6 +76,9 @@ void sim_echo_boxes(bool echo);
 // Runs the entry point the way the process would: returns WinMain's result,
 // or the exit code that fatal_error ended the process with.
 int32_t sim_run();
+// Runs one piece of the game the same way: true when it returned, false
+// when it ended the process, with the exit code in *code.
+bool sim_run_part(const std::function<void()>& part, int32_t* code);
 
 // Records.
 const std::vector<sim_box>& sim_boxes();

@@ -80,3 +80,42 @@ bytes square_sample(uint32_t n, uint32_t half_period, uint8_t amplitude) {
     }
     return b;
 }
+
+bytes build_module(const vrk_song& song) {
+    bytes b = vrk_signature();
+    if (song.tempo >= 0) put_chunk(b, 'B', static_cast<uint8_t>(song.tempo));
+    if (song.speed >= 0) put_chunk(b, 'S', static_cast<uint8_t>(song.speed));
+    put_order(b, song.order);
+    for (size_t i = 0; i < song.instruments.size(); ++i) {
+        put_instrument(b, static_cast<uint8_t>(i), song.instruments[i]);
+    }
+    for (size_t i = 0; i < song.patterns.size(); ++i) {
+        put_pattern(b, static_cast<uint8_t>(i), song.patterns[i]);
+    }
+    put_end(b);
+    return b;
+}
+
+void music_test::SetUp() {
+    game_test::SetUp();
+    ASSERT_TRUE(mix_init(44100));
+}
+
+int32_t music_test::load(const bytes& module) {
+    write_file("output.vrk", module);
+    int32_t code = -1;
+    testing::internal::CaptureStdout();
+    sim_run_part([] { vrk_load("output.vrk"); }, &code);
+    printed = testing::internal::GetCapturedStdout();
+    return code;
+}
+
+void music_test::start(const vrk_song& song) {
+    ASSERT_EQ(load(build_module(song)), -1) << (sim_boxes().empty() ? "" : box_lines().back());
+    song_start();
+}
+
+void music_test::next_row() {
+    while (tick_counter != 1) seq_tick();
+    seq_tick();
+}

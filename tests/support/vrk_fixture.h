@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sound/sound.h"
 #include "tests/support/harness.h"
 
 // One instrument chunk. `data` is the sample bytes stored after the record;
@@ -45,3 +46,30 @@ bytes operator+(bytes a, const bytes& b);
 // A sample of n bytes: a square wave of the given half period (bytes at 128
 // + amplitude and 128 - amplitude), or a constant level with half_period 0.
 bytes square_sample(uint32_t n, uint32_t half_period, uint8_t amplitude = 100);
+
+// A module from its parts: patterns 0, 1, ... in this order, the order
+// list, instruments 0, 1, ..., and the song's speed and tempo when given.
+struct vrk_song {
+    std::vector<bytes> patterns;
+    bytes order = {0};
+    std::vector<vrk_instrument> instruments = {vrk_instrument{square_sample(4000, 50)}};
+    int speed = -1;
+    int tempo = -1;
+};
+bytes build_module(const vrk_song& song);
+
+// The mixer's records allocated as start-up allocates them (mix_init with
+// 44100), and the module loaded from the test's folder.
+class music_test : public game_test {
+protected:
+    void SetUp() override;
+    // Writes output.vrk and loads it: -1 when vrk_load returned, otherwise
+    // the exit code it ended the process with. The text written to standard
+    // output goes into `printed`.
+    int32_t load(const bytes& module);
+    // Loads the module and starts the song (with its first block).
+    void start(const vrk_song& song);
+    // Runs ticks up to and including the one that decodes the next row.
+    void next_row();
+    std::string printed;
+};
