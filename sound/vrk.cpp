@@ -35,25 +35,22 @@ char message[160];
 
 // The whole file in one buffer of the run; `size` gets its length.
 const uint8_t* read_whole(const char* name, uint32_t* size) {
-    std::FILE* f = std::fopen(name, "rb");
+    plat_file* f = plat_file_open(name);
     if (!f) fail("! cannot read %s", name);
-    long end = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) end = std::ftell(f);
-    if (end < 0 || static_cast<unsigned long>(end) > UINT32_MAX ||
-        std::fseek(f, 0, SEEK_SET) != 0) {
-        std::fclose(f);
+    const uint64_t length = plat_file_size(f);
+    if (length > UINT32_MAX) {
+        plat_file_close(f);
         fail("! cannot read %s", name);
     }
-    *size = static_cast<uint32_t>(end);
+    *size = static_cast<uint32_t>(length);
     uint8_t* data = static_cast<uint8_t*>(mem_alloc(*size ? *size : 1));
     if (!data) {
-        std::fclose(f);
+        plat_file_close(f);
         fail("! mem_alloc for %s failed", name);
     }
-    const size_t got = *size ? std::fread(data, 1, *size, f) : 0;
-    const bool bad = got != *size || std::ferror(f);
-    std::fclose(f);
-    if (bad) fail("! cannot read %s", name);
+    const uint32_t got = plat_file_read(f, data, *size);
+    plat_file_close(f);
+    if (got != *size) fail("! cannot read %s", name);
     return data;
 }
 

@@ -29,13 +29,13 @@ class headless_play_test : public game_test {};
 constexpr uint32_t PASSES = 760;
 
 std::vector<archive_item> waved_game() {
-    std::vector<std::vector<wave_spawn>> waves(14);
+    std::vector<wave_record> waves(14);
     waves[0] = {{SPAWN_ENEMY3, 50, 86}};  // at (50, 0) in pass 65
     waves[2] = {{SPAWN_BUNKER, 0, 86}};
-    waves[9] = std::vector<wave_spawn>(10, wave_spawn{SPAWN_ENEMY3, 50, 86});
+    waves[9] = wave_record(10, wave_spawn{SPAWN_ENEMY3, 50, 86});
     std::vector<archive_item> items = object_game();
     for (archive_item& it : items) {
-        if (it.name == "LEVEL.YAT") it.data = level_with_waves(20, waves);
+        if (it.name == "LEVEL.YAT") it.data = minimal_level(20, waves);
     }
     return items;
 }
