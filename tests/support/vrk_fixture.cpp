@@ -15,6 +15,7 @@ int32_t music_test::load(const bytes& module) {
 }
 
 void music_test::start(const vrk_song& song) {
+    ASSERT_TRUE(mix_init(44100));  // the defaults, as at start-up
     ASSERT_EQ(load(build_module(song)), -1) << (sim_boxes().empty() ? "" : box_lines().back());
     song_start();
 }
