@@ -86,6 +86,24 @@ void plat_message_box(plat_window owner, const char* text, const char* title,
 // Called by mem_alloc for every buffer of the run. Null when refused.
 void* plat_alloc(uint32_t size);
 
+// ---- files ---------------------------------------------------------------
+// A file of the current folder, opened for reading bytes. The back-ends
+// define the record; the game only passes the pointer back.
+struct plat_file;
+
+// Called by rhf_open and vrk_load. Null when the file cannot be opened.
+plat_file* plat_file_open(const char* name);
+// Called by rhf_open, rhf_load and vrk_load: reads up to `size` bytes at
+// the file's position and moves on past them. Returns how many were read.
+uint32_t plat_file_read(plat_file* file, void* out, uint32_t size);
+// Called by rhf_open and rhf_load: moves to `offset` bytes from the start.
+// PLAT_OK, or PLAT_FAIL when the position lies past the end of the file.
+int32_t plat_file_seek(plat_file* file, uint64_t offset);
+// Called by rhf_load: the file's length in bytes.
+uint64_t plat_file_size(plat_file* file);
+// Called by rhf_close and vrk_load.
+void plat_file_close(plat_file* file);
+
 // ---- multimedia timer ------------------------------------------------------
 using plat_timer_proc = void (*)(uint32_t id, uint32_t msg, uintptr_t user,
                                  uintptr_t r1, uintptr_t r2);

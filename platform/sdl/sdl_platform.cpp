@@ -229,6 +229,37 @@ void plat_exit_process(int32_t code) {
 
 void* plat_alloc(uint32_t size) { return std::malloc(size ? size : 1); }
 
+// ---- files -------------------------------------------------------------------
+
+struct plat_file {
+    SDL_RWops* rw;
+};
+
+plat_file* plat_file_open(const char* name) {
+    SDL_RWops* rw = SDL_RWFromFile(name, "rb");
+    return rw ? new plat_file{rw} : nullptr;
+}
+
+uint32_t plat_file_read(plat_file* file, void* out, uint32_t size) {
+    return static_cast<uint32_t>(SDL_RWread(file->rw, out, 1, size));
+}
+
+uint64_t plat_file_size(plat_file* file) {
+    const Sint64 size = SDL_RWsize(file->rw);
+    return size < 0 ? 0 : static_cast<uint64_t>(size);
+}
+
+int32_t plat_file_seek(plat_file* file, uint64_t offset) {
+    if (offset > plat_file_size(file)) return PLAT_FAIL;
+    return SDL_RWseek(file->rw, static_cast<Sint64>(offset), RW_SEEK_SET) < 0 ? PLAT_FAIL
+                                                                                : PLAT_OK;
+}
+
+void plat_file_close(plat_file* file) {
+    SDL_RWclose(file->rw);
+    delete file;
+}
+
 // ---- timer -------------------------------------------------------------------
 
 int32_t plat_time_begin_period(uint32_t) { return PLAT_OK; }

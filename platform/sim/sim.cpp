@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "app/app.h"
 #include "platform/common/queue.h"
@@ -17,6 +18,8 @@ struct fault {
     int32_t result;
     uint32_t times;
 };
+
+using file_bytes = std::shared_ptr<const std::vector<uint8_t>>;
 
 struct sim_exit {
     int32_t code;
@@ -32,6 +35,7 @@ struct sim_state {
     std::vector<sim_op> calls;
     std::vector<sim_box> boxes;
     std::vector<void*> allocations;
+    std::map<std::string, file_bytes> files;
     uint32_t fail_alloc_size = 0;
     bool echo = false;
 
@@ -97,6 +101,9 @@ void sim_fail(sim_op op, int32_t result, uint32_t times) {
     st->faults[static_cast<size_t>(op)] = fault{result, times};
 }
 void sim_fail_alloc(uint32_t size) { st->fail_alloc_size = size; }
+void sim_add_file(const std::string& name, std::vector<uint8_t> data) {
+    st->files[name] = std::make_shared<const std::vector<uint8_t>>(std::move(data));
+}
 void sim_set_pitch(int32_t pitch) { st->pitch = pitch; }
 void sim_set_ticks_per_wait(uint32_t ticks) { st->ticks_per_wait = ticks; }
 void sim_set_sound_buffer_size(uint32_t bytes) { st->sound_size = bytes; }
@@ -199,6 +206,57 @@ void* plat_alloc(uint32_t size) {
     void* p = std::calloc(size ? size : 1, 1);
     if (p) st->allocations.push_back(p);
     return p;
+}
+
+// ---- files -------------------------------------------------------------------
+
+// A file of the folder, or one of the files given to sim_add_file. The
+// handle shares the bytes, so it may outlive a sim_reset.
+struct plat_file {
+    std::FILE* disk = nullptr;
+    file_bytes memory;
+    uint64_t pos = 0;
+};
+
+plat_file* plat_file_open(const char* name) {
+    auto found = st->files.find(name);
+    if (found != st->files.end()) return new plat_file{nullptr, found->second, 0};
+    std::FILE* f = std::fopen(name, "rb");
+    return f ? new plat_file{f, nullptr, 0} : nullptr;
+}
+
+uint32_t plat_file_read(plat_file* file, void* out, uint32_t size) {
+    if (file->disk) return static_cast<uint32_t>(std::fread(out, 1, size, file->disk));
+    const uint64_t length = file->memory->size();
+    const uint64_t left = file->pos < length ? length - file->pos : 0;
+    const uint32_t n = left < size ? static_cast<uint32_t>(left) : size;
+    if (n) std::memcpy(out, file->memory->data() + file->pos, n);
+    file->pos += n;
+    return n;
+}
+
+uint64_t plat_file_size(plat_file* file) {
+    if (!file->disk) return file->memory->size();
+    const long here = std::ftell(file->disk);
+    if (here < 0 || std::fseek(file->disk, 0, SEEK_END) != 0) return 0;
+    const long end = std::ftell(file->disk);
+    std::fseek(file->disk, here, SEEK_SET);
+    return end < 0 ? 0 : static_cast<uint64_t>(end);
+}
+
+int32_t plat_file_seek(plat_file* file, uint64_t offset) {
+    if (offset > plat_file_size(file)) return PLAT_FAIL;
+    if (file->disk) {
+        return std::fseek(file->disk, static_cast<long>(offset), SEEK_SET) == 0 ? PLAT_OK
+                                                                                : PLAT_FAIL;
+    }
+    file->pos = offset;
+    return PLAT_OK;
+}
+
+void plat_file_close(plat_file* file) {
+    if (file->disk) std::fclose(file->disk);
+    delete file;
 }
 
 // ---- timer -------------------------------------------------------------------
