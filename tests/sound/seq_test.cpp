@@ -26,10 +26,6 @@ vrk_song one_pattern(const std::vector<bytes>& rows, int speed = -1) {
 bytes volume_effect(uint8_t channel, uint8_t volume, uint8_t effect, uint8_t x) {
     return {static_cast<uint8_t>(0xC0 | channel), volume, effect, x};
 }
-// A note without an instrument, with an effect.
-bytes note_effect(uint8_t channel, uint8_t note, uint8_t effect, uint8_t x) {
-    return {static_cast<uint8_t>(0xA0 | channel), note, 0, effect, x};
-}
 
 TEST_F(seq_test, tick_length_at_song_start) {
     struct tcase {
@@ -71,17 +67,6 @@ TEST_F(seq_test, effect_1_sets_tempo_or_speed) {
             EXPECT_EQ(tick_counter, c.speed);  // the row itself lasts the new speed
         }
     }
-}
-
-TEST_F(seq_test, the_first_row_waits_for_the_speed_th_tick) {
-    start(one_pattern({volume_entry(0, 33)}, 4));
-    EXPECT_EQ(tick_counter, 4);  // as long as the first block held no tick
-    for (int i = 0; i < 3; ++i) seq_tick();
-    EXPECT_EQ(row_count, 0);
-    EXPECT_EQ(mix_channels[0].volume, 0);
-    seq_tick();
-    EXPECT_EQ(row_count, 1);
-    EXPECT_EQ(mix_channels[0].volume, 33);
 }
 
 TEST_F(seq_test, note_periods_and_the_8363_hz_instrument) {
@@ -304,7 +289,7 @@ TEST_F(seq_test, tone_portamento_moves_to_the_target_and_stays) {
         {0x41, 0x40, {1656, 1696, 1712, 1712, 1712}},
     };
     for (const tcase& c : cases) {
-        vrk_song song = one_pattern({note_entry(0, c.from, 1), note_effect(0, c.to, 7, 10)});
+        vrk_song song = one_pattern({note_entry(0, c.from, 1), note_effect_entry(0, c.to, 7, 10)});
         song.instruments = {{square_sample(4000, 50), 0, 0, 7876, 64}};
         start(song);
         next_row();

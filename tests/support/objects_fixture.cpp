@@ -54,7 +54,7 @@ bool objects_test::load(const std::vector<archive_item>& items) {
 game_object* objects_test::still(int16_t x, int16_t y, int16_t w, int16_t h) {
     game_object* obj = object_spawn(SPAWN_EMPTY);
     obj->callback = nullptr;
-    obj->move_mode = 1;
+    obj->move_mode = MOVE_STILL;
     obj->x = x;
     obj->y = y;
     obj->w = w;

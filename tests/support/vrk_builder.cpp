@@ -62,6 +62,10 @@ bytes effect_entry(uint8_t channel, uint8_t effect, uint8_t param) {
     return {static_cast<uint8_t>(0x80 | channel), effect, param};
 }
 
+bytes note_effect_entry(uint8_t channel, uint8_t note, uint8_t effect, uint8_t param) {
+    return {static_cast<uint8_t>(0xA0 | channel), note, 0, effect, param};
+}
+
 bytes full_entry(uint8_t channel, uint8_t note, uint8_t instrument,
                  uint8_t volume, uint8_t effect, uint8_t param) {
     return {static_cast<uint8_t>(0xE0 | channel), note, instrument, volume, effect, param};

@@ -32,11 +32,12 @@ bytes silent_module();
 // Pattern data from rows of channel entries (each row's zero byte is
 // added), padded with empty rows to 64.
 bytes pattern_rows(const std::vector<bytes>& rows);
-// Channel entries: a note with an instrument, a volume, an effect; or all
-// three at once.
+// Channel entries: a note with an instrument, a volume, an effect, a note
+// without an instrument with an effect, or all three at once.
 bytes note_entry(uint8_t channel, uint8_t note, uint8_t instrument);
 bytes volume_entry(uint8_t channel, uint8_t volume);
 bytes effect_entry(uint8_t channel, uint8_t effect, uint8_t param);
+bytes note_effect_entry(uint8_t channel, uint8_t note, uint8_t effect, uint8_t param);
 bytes full_entry(uint8_t channel, uint8_t note, uint8_t instrument,
                  uint8_t volume, uint8_t effect, uint8_t param);
 bytes operator+(bytes a, const bytes& b);

@@ -2,6 +2,7 @@
 
 void music_test::SetUp() {
     game_test::SetUp();
+    ASSERT_EQ(snd_init(&snd_buffer, 1), 1);
     ASSERT_TRUE(mix_init(44100));
 }
 

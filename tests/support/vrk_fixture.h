@@ -8,7 +8,8 @@
 #include "tests/support/harness.h"
 #include "tests/support/vrk_builder.h"
 
-// mix_init(44100) before each test.
+// The device up on the simulated platform and mix_init(44100) before each
+// test, as start-up leaves them for the module.
 class music_test : public game_test {
 protected:
     void SetUp() override;

@@ -1,6 +1,7 @@
 // The level's text source: what it turns into, and how each fault in it is
 // reported.
 
+#include "game/objects.h"
 #include "tests/support/harness.h"
 #include "tests/support/level_fixture.h"
 #include "tools/level.h"
@@ -63,6 +64,24 @@ TEST(level_tool, text_becomes_the_binary_the_game_reads) {
     ASSERT_TRUE(level_decode(reinterpret_cast<const uint8_t*>(bin.data()), bin.size(), "b", &back, &err))
         << error_text(err);
     EXPECT_EQ(level_encode(back), bin);
+}
+
+// The level picture frames each spawn in its object's collision rectangle,
+// and the text's names are the game's spawn types.
+TEST(level_tool, spawn_kinds_match_the_game_templates) {
+    std::vector<uint16_t> types;
+    for (const spawn_kind& k : spawn_kinds()) {
+        ASSERT_GE(k.type, SPAWN_SHIP) << k.name;
+        ASSERT_LE(k.type, SPAWN_LOGO) << k.name;
+        types.push_back(k.type);
+        const object_template& t = object_templates[k.type];
+        if (t.w == 0) continue;  // the explosion has no rectangle
+        EXPECT_EQ(k.width, t.w) << k.name;
+        EXPECT_EQ(k.height, t.h) << k.name;
+    }
+    EXPECT_EQ(types, (std::vector<uint16_t>{SPAWN_SHIP, SPAWN_SHOT, SPAWN_DART, SPAWN_SAUCER,
+                                            SPAWN_EXPLOSION, SPAWN_BUNKER, SPAWN_BONUS,
+                                            SPAWN_LOGO}));
 }
 
 TEST(level_tool, faults_name_their_line) {
