@@ -63,6 +63,7 @@ struct sim_state {
     bool playing = false;
     uint64_t cursor_tenths = 0;
     std::vector<uint8_t> audio;
+    std::vector<sim_sfx> sfx;
 };
 
 sim_state* st = new sim_state;
@@ -107,6 +108,7 @@ void sim_add_file(const std::string& name, std::vector<uint8_t> data) {
 void sim_set_pitch(int32_t pitch) { st->pitch = pitch; }
 void sim_set_ticks_per_wait(uint32_t ticks) { st->ticks_per_wait = ticks; }
 void sim_set_sound_buffer_size(uint32_t bytes) { st->sound_size = bytes; }
+void sim_set_play_cursor(uint32_t pos) { st->cursor_tenths = uint64_t{pos} * 10; }
 void sim_set_frame_limit(uint32_t passes) { st->frame_limit = passes; }
 void sim_post_at(uint32_t pass, const plat_msg& msg) {
     st->script.emplace(pass, msg);
@@ -144,6 +146,7 @@ const uint8_t* sim_palette() { return st->palette.data(); }
 const std::vector<uint8_t>& sim_audio() { return st->audio; }
 uint8_t* sim_sound_buffer() { return st->sound.empty() ? nullptr : st->sound.data(); }
 uint32_t sim_play_cursor() { return play_cursor(); }
+const std::vector<sim_sfx>& sim_sfx_calls() { return st->sfx; }
 
 plat_msg sim_mouse_move(uint32_t x, uint32_t y) {
     return plat_msg{1, WM_MOUSEMOVE, 0, ((y & 0xFFFF) << 16) | (x & 0xFFFF)};
@@ -399,3 +402,10 @@ int32_t plat_ds_unlock(uint8_t* p1, uint32_t n1, uint8_t* p2, uint32_t n2) {
 }
 
 int32_t plat_ds_restore() { return check(sim_op::ds_restore); }
+
+// ---- traces ------------------------------------------------------------------
+
+void plat_sfx_trace(const char* name, uint16_t channel, uint32_t length) {
+    st->sfx.push_back(sim_sfx{st->passes + 1, name, channel, length,
+                              static_cast<uint32_t>(st->audio.size())});
+}
