@@ -34,6 +34,7 @@ struct sim_state {
     std::array<fault, static_cast<size_t>(sim_op::count)> faults{};
     std::vector<sim_op> calls;
     std::vector<sim_box> boxes;
+    std::vector<plat_msg> default_calls;
     std::vector<void*> allocations;
     std::map<std::string, file_bytes> files;
     uint32_t fail_alloc_size = 0;
@@ -138,6 +139,7 @@ bool sim_run_part(const std::function<void()>& part, int32_t* code) {
 
 const std::vector<sim_box>& sim_boxes() { return st->boxes; }
 const std::vector<sim_op>& sim_calls() { return st->calls; }
+const std::vector<plat_msg>& sim_default_calls() { return st->default_calls; }
 uint32_t sim_call_count(sim_op op) {
     uint32_t n = 0;
     for (sim_op c : st->calls) n += c == op;
@@ -193,8 +195,10 @@ bool plat_peek_message(plat_msg* out) {
 
 void plat_translate_message(const plat_msg*) {}
 
-int32_t plat_def_window_proc(plat_window, uint32_t, uint32_t, uint32_t) {
-    return 0;
+int32_t plat_def_window_proc(plat_window window, uint32_t message, uint32_t wparam,
+                             uint32_t lparam) {
+    st->default_calls.push_back(plat_msg{window, message, wparam, lparam});
+    return SIM_DEFAULT_RESULT;
 }
 
 void plat_post_quit_message(int32_t code) {

@@ -100,6 +100,10 @@ bool sim_run_part(const std::function<void()>& part, int32_t* code);
 // Records.
 const std::vector<sim_box>& sim_boxes();
 const std::vector<sim_op>& sim_calls();  // every checked call, in order
+// Every message handed to the default window procedure, in order; each
+// such call returns SIM_DEFAULT_RESULT.
+const std::vector<plat_msg>& sim_default_calls();
+constexpr int32_t SIM_DEFAULT_RESULT = 0x5157;
 uint32_t sim_call_count(sim_op op);
 uint32_t sim_passes();                   // message steps taken so far
 uint32_t sim_frames_shown();
