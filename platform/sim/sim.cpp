@@ -37,6 +37,7 @@ struct sim_state {
     std::vector<void*> allocations;
     std::map<std::string, file_bytes> files;
     uint32_t fail_alloc_size = 0;
+    uint32_t alloc_limit = 0;
     bool echo = false;
 
     bool class_registered = false;
@@ -100,6 +101,7 @@ void sim_fail(sim_op op, int32_t result, uint32_t times) {
     st->faults[static_cast<size_t>(op)] = fault{result, times};
 }
 void sim_fail_alloc(uint32_t size) { st->fail_alloc_size = size; }
+void sim_fail_alloc_above(uint32_t size) { st->alloc_limit = size; }
 void sim_add_file(const std::string& name, std::vector<uint8_t> data) {
     st->files[name] = std::make_shared<const std::vector<uint8_t>>(std::move(data));
 }
@@ -200,6 +202,7 @@ void plat_exit_process(int32_t code) { throw sim_exit{code}; }
 
 void* plat_alloc(uint32_t size) {
     if (st->fail_alloc_size && size == st->fail_alloc_size) return nullptr;
+    if (st->alloc_limit && size > st->alloc_limit) return nullptr;
     void* p = std::calloc(size ? size : 1, 1);
     if (p) st->allocations.push_back(p);
     return p;

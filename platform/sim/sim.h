@@ -58,6 +58,9 @@ void sim_reset();
 void sim_fail(sim_op op, int32_t result, uint32_t times = UINT32_MAX);
 // plat_alloc refuses every request of exactly this many bytes.
 void sim_fail_alloc(uint32_t size);
+// plat_alloc refuses every request of more than this many bytes, as a
+// machine with little memory would; 0: no limit.
+void sim_fail_alloc_above(uint32_t size);
 // Until the next sim_reset, plat_file_open serves these bytes under `name`
 // instead of the current folder's file of that name.
 void sim_add_file(const std::string& name, std::vector<uint8_t> data);
