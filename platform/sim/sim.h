@@ -76,6 +76,9 @@ void sim_post_at(uint32_t pass, const plat_msg& msg);
 void sim_post(const plat_msg& msg);
 // Runs after each frame's presentation (after the frame-rate line).
 void sim_on_frame(std::function<void(uint32_t pass)> hook);
+// False: the checked calls and the sound blocks are not kept, so that a
+// long run stays in constant memory (sim_calls and sim_audio stay empty).
+void sim_keep_records(bool keep);
 // Message boxes are also printed as "box: TITLE: TEXT" on standard output.
 void sim_echo_boxes(bool echo);
 
