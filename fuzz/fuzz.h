@@ -10,7 +10,9 @@
 #include "app/app.h"
 #include "platform/sim/sim.h"
 #include "res/rhf.h"
-#include "tests/support/archive_writer.h"
+#include "tests/support/bytes.h"
+#include "tests/support/images.h"
+#include "tests/support/level_fixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <string>
 
-#include "tests/support/archive_writer.h"
+#include "tests/support/bytes.h"
 
 namespace {
 

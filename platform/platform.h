@@ -177,3 +177,8 @@ int32_t plat_ds_lock(uint32_t offset, uint32_t bytes, uint8_t** p1,
                      uint32_t* n1, uint8_t** p2, uint32_t* n2);
 int32_t plat_ds_unlock(uint8_t* p1, uint32_t n1, uint8_t* p2, uint32_t n2);
 int32_t plat_ds_restore();
+
+// ---- traces ------------------------------------------------------------------
+// Called by sfx_start on every call, sound on or off: the simulation records
+// it for the tests; the SDL back-end ignores it.
+void plat_sfx_trace(const char* name, uint16_t channel, uint32_t length);

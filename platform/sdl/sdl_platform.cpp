@@ -421,3 +421,5 @@ int32_t plat_ds_unlock(uint8_t*, uint32_t, uint8_t*, uint32_t) {
 }
 
 int32_t plat_ds_restore() { return PLAT_OK; }
+
+void plat_sfx_trace(const char*, uint16_t, uint32_t) {}

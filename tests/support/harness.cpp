@@ -4,20 +4,14 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "app/app.h"
+#include "tests/support/level_fixture.h"
 
-void write_file(const std::string& path, const bytes& data) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data.data()),
-              static_cast<std::streamsize>(data.size()));
-}
-
-bytes read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return bytes((std::istreambuf_iterator<char>(in)),
-                 std::istreambuf_iterator<char>());
+std::vector<archive_item> minimal_game() {
+    return {{"PALETTE.PAL", test_palette()},
+            {"LEVEL.YAT", minimal_level()},
+            {"T0.HPX", solid_image(128, 128, 3)}};
 }
 
 void game_test::SetUp() {

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "platform/sim/sim.h"
-#include "tests/support/archive_writer.h"
+#include "tests/support/bytes.h"
+#include "tests/support/images.h"
 
-void write_file(const std::string& path, const bytes& data);
-bytes read_file(const std::string& path);
+// What a start-up needs to reach the frame loop: palette first, the level
+// (minimal_level) and its tile.
+std::vector<archive_item> minimal_game();
 
 // Each test gets a new empty current folder and a game and platform in
 // their start-up state.
