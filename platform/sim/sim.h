@@ -69,6 +69,9 @@ void sim_reset();
 void sim_fail(sim_op op, int32_t result, uint32_t times = UINT32_MAX);
 // plat_alloc refuses every request of exactly this many bytes.
 void sim_fail_alloc(uint32_t size);
+// plat_alloc refuses every request of more than this many bytes, as a
+// machine with little memory would; 0: no limit.
+void sim_fail_alloc_above(uint32_t size);
 // Until the next sim_reset, plat_file_open serves these bytes under `name`
 // instead of the current folder's file of that name.
 void sim_add_file(const std::string& name, std::vector<uint8_t> data);
@@ -87,6 +90,9 @@ void sim_post_at(uint32_t pass, const plat_msg& msg);
 void sim_post(const plat_msg& msg);
 // Runs after each frame's presentation (after the frame-rate line).
 void sim_on_frame(std::function<void(uint32_t pass)> hook);
+// False: the checked calls and the sound blocks are not kept, so that a
+// long run stays in constant memory (sim_calls and sim_audio stay empty).
+void sim_keep_records(bool keep);
 // Message boxes are also printed as "box: TITLE: TEXT" on standard output.
 void sim_echo_boxes(bool echo);
 
