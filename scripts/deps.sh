@@ -9,6 +9,9 @@ tav_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev
 # The tests only: GoogleTest, and a virtual X display with a pointer and
 # keyboard driver for the tests that run the real game.
 tav_test_packages=(libgtest-dev xvfb xdotool xauth)
+# What ./test adds as well: clang with libFuzzer and its sanitizers, for
+# fuzz/run.
+tav_fuzz_packages=(clang libclang-rt-14-dev)
 
 # tav_install_missing [PACKAGE]...: tav_packages and the packages given.
 tav_install_missing() {

@@ -172,7 +172,7 @@ void toggle_fullscreen() {
     update_grab();
 }
 
-// The keys that type a character on the original system arrive as WM_CHAR:
+// The keys that type a character under Windows arrive as WM_CHAR:
 // every text input, and Escape, Enter, Backspace and Tab, which SDL reports
 // only as key presses, and Ctrl+A to Ctrl+Z, which type the control codes
 // 1 to 26 there and which SDL's text input drops. With the left Alt key
@@ -370,6 +370,37 @@ void plat_exit_process(int32_t code) {
 }
 
 void* plat_alloc(uint32_t size) { return std::malloc(size ? size : 1); }
+
+// ---- files -------------------------------------------------------------------
+
+struct plat_file {
+    SDL_RWops* rw;
+};
+
+plat_file* plat_file_open(const char* name) {
+    SDL_RWops* rw = SDL_RWFromFile(name, "rb");
+    return rw ? new plat_file{rw} : nullptr;
+}
+
+uint32_t plat_file_read(plat_file* file, void* out, uint32_t size) {
+    return static_cast<uint32_t>(SDL_RWread(file->rw, out, 1, size));
+}
+
+uint64_t plat_file_size(plat_file* file) {
+    const Sint64 size = SDL_RWsize(file->rw);
+    return size < 0 ? 0 : static_cast<uint64_t>(size);
+}
+
+int32_t plat_file_seek(plat_file* file, uint64_t offset) {
+    if (offset > plat_file_size(file)) return PLAT_FAIL;
+    return SDL_RWseek(file->rw, static_cast<Sint64>(offset), RW_SEEK_SET) < 0 ? PLAT_FAIL
+                                                                                : PLAT_OK;
+}
+
+void plat_file_close(plat_file* file) {
+    SDL_RWclose(file->rw);
+    delete file;
+}
 
 // ---- timer -------------------------------------------------------------------
 
@@ -668,3 +699,5 @@ int32_t plat_ds_unlock(uint8_t*, uint32_t, uint8_t*, uint32_t) {
 }
 
 int32_t plat_ds_restore() { return PLAT_OK; }
+
+void plat_sfx_trace(const char*, uint16_t, uint32_t) {}

@@ -1,8 +1,12 @@
 // tav-headless: the real start-up and frame loop on the simulated platform.
 //
 //   tav-headless --frames N [--input FILE] [--shot K:FILE.png]...
-//                [--audio FILE.wav] [--no-sound]
+//                [--audio FILE.wav] [--no-sound] [--sfx]
 //   tav-headless --help | -h | --version
+//
+// --sfx prints every sound effect started, once the run is over, as
+// "sfx PASS NAME CHANNEL LENGTH OFFSET": OFFSET is where in the sound
+// written (the --audio file's samples) the effect's first sample lands.
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +23,7 @@ namespace {
 
 const char usage_text[] =
     "usage: tav-headless --frames N [--input FILE] [--shot K:FILE.png]... "
-    "[--audio FILE.wav] [--no-sound]\n"
+    "[--audio FILE.wav] [--no-sound] [--sfx]\n"
     "       tav-headless --help | --version\n"
     "Runs the game on the simulated platform in the current folder.\n"
     "  --frames N          at most N passes of the frame loop, then the quit message\n"
@@ -27,7 +31,9 @@ const char usage_text[] =
     "                      (move X Y, down, up, rdown, rup, char C, quit; # comments)\n"
     "  --shot K:FILE.png   the screen after pass K as an 800 x 600 PNG (K up to N)\n"
     "  --audio FILE.wav    every sound block the game wrote, 44100 Hz 8-bit mono\n"
-    "  --no-sound          as on a machine without a sound card\n";
+    "  --no-sound          as on a machine without a sound card\n"
+    "  --sfx               once the run is over, every sound effect started, one a\n"
+    "                      line: sfx PASS NAME CHANNEL LENGTH OFFSET\n";
 
 int usage(const char* what) {
     std::fprintf(stderr, "tav-headless: %s\n%s", what, usage_text);
@@ -48,6 +54,7 @@ int main(int argc, char** argv) {
     uint32_t frames = 0;
     std::string input, audio;
     bool no_sound = false;
+    bool print_sfx = false;
     std::multimap<uint32_t, std::string> shots;
 
     for (int i = 1; i < argc; ++i) {
@@ -76,6 +83,8 @@ int main(int argc, char** argv) {
             audio = argv[++i];
         } else if (arg == "--no-sound") {
             no_sound = true;
+        } else if (arg == "--sfx") {
+            print_sfx = true;
         } else {
             return usage(("unknown or incomplete option " + arg).c_str());
         }
@@ -90,6 +99,7 @@ int main(int argc, char** argv) {
 
     sim_reset();
     sim_echo_boxes(true);
+    sim_keep_records(!audio.empty());  // a long run stays in constant memory
     sim_set_frame_limit(frames);
     if (no_sound) sim_fail(sim_op::ds_create, DSERR_NODRIVER);
 
@@ -125,6 +135,12 @@ int main(int argc, char** argv) {
     });
 
     const int32_t code = sim_run();
+    if (print_sfx) {
+        for (const sim_sfx& s : sim_sfx_calls()) {
+            std::printf("sfx %u %s %u %u %u\n", s.pass, s.name.c_str(),
+                        static_cast<unsigned>(s.channel), s.length, s.audio_offset);
+        }
+    }
     std::fflush(stdout);
     if (!audio.empty() && !write_wav(audio, sim_audio())) {
         std::fprintf(stderr, "tav-headless: cannot write %s\n", audio.c_str());

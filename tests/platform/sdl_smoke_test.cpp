@@ -180,11 +180,10 @@ TEST_F(sdl_smoke_test, keys_that_type_a_character_end_the_game) {
 // clamped at its edges everywhere else in the window; a press anywhere
 // fires.
 TEST_F(sdl_smoke_test, the_ship_follows_the_pointer_to_every_edge) {
-    install({{"PALETTE.PAL", test_palette()},
-             {"LEVEL.YAT", minimal_level()},
-             {"T0.HPX", solid_image(128, 128, 3)},
-             {"FLY1.HPX", solid_image(48, 48, 7)},
-             {"SHOT1.HPX", solid_image(3, 12, 9)}});
+    std::vector<archive_item> items = minimal_game();
+    items.push_back({"FLY1.HPX", solid_image(48, 48, 7)});
+    items.push_back({"SHOT1.HPX", solid_image(3, 12, 9)});
+    install(items);
     game = game_start(display, folder + "/game.log");
     // Until the window covers the display, the pointer is kept inside its
     // first 800 x 600.
