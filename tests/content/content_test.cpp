@@ -237,7 +237,7 @@ TEST_F(content_test, the_sources_come_back_pixel_for_pixel) {
                 break;
             }
         }
-        EXPECT_EQ(hpx_encode(again), items[i].data) << rec.name;
+        EXPECT_EQ(hpx_encode(again, false), items[i].data) << rec.name;
     }
     std::filesystem::remove(tmp);
 }
