@@ -9,7 +9,7 @@
 #include "bench/bench.h"
 #include "game/objects.h"
 #include "res/scroll.h"
-#include "tests/support/rle_image.h"
+#include "tests/support/images.h"
 #include "video/display.h"
 #include "video/sprite.h"
 
@@ -76,7 +76,7 @@ void all_pairs(benchmark::State& state) {
 // Every other record of a full pool removes itself in the same frame.
 void half_removed(benchmark::State& state) {
     bench_world w;
-    std::vector<uint8_t> image = fill_image(16, 16, 47);
+    std::vector<uint8_t> image = solid_image(16, 16, 47);
     for (int i = 0; i < OBJECT_POOL_SIZE; ++i) {
         game_object* o = object_spawn(SPAWN_EMPTY);
         o->callback = i % 2 ? object_remove : nullptr;
