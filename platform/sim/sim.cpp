@@ -38,7 +38,9 @@ struct sim_state {
     std::vector<void*> allocations;
     std::map<std::string, file_bytes> files;
     uint32_t fail_alloc_size = 0;
+    uint32_t alloc_limit = 0;
     bool echo = false;
+    bool keep_records = true;
 
     bool class_registered = false;
     bool window_shown = false;
@@ -70,7 +72,7 @@ sim_state* st = new sim_state;
 
 // Records a checked call and returns the result it is to give.
 int32_t check(sim_op op) {
-    st->calls.push_back(op);
+    if (st->keep_records) st->calls.push_back(op);
     fault& f = st->faults[static_cast<size_t>(op)];
     if (f.times == 0) return PLAT_OK;
     --f.times;
@@ -102,6 +104,7 @@ void sim_fail(sim_op op, int32_t result, uint32_t times) {
     st->faults[static_cast<size_t>(op)] = fault{result, times};
 }
 void sim_fail_alloc(uint32_t size) { st->fail_alloc_size = size; }
+void sim_fail_alloc_above(uint32_t size) { st->alloc_limit = size; }
 void sim_add_file(const std::string& name, std::vector<uint8_t> data) {
     st->files[name] = std::make_shared<const std::vector<uint8_t>>(std::move(data));
 }
@@ -118,12 +121,23 @@ void sim_on_frame(std::function<void(uint32_t)> hook) {
     st->frame_hook = std::move(hook);
 }
 void sim_echo_boxes(bool echo) { st->echo = echo; }
+void sim_keep_records(bool keep) { st->keep_records = keep; }
 
 int32_t sim_run() {
     try {
         return WinMain(0, 0, "", 1);
     } catch (const sim_exit& e) {
         return e.code;
+    }
+}
+
+bool sim_run_part(const std::function<void()>& part, int32_t* code) {
+    try {
+        part();
+        return true;
+    } catch (const sim_exit& e) {
+        *code = e.code;
+        return false;
     }
 }
 
@@ -144,6 +158,7 @@ uint8_t* sim_screen() { return st->screen.empty() ? nullptr : st->screen.data();
 int32_t sim_pitch() { return st->pitch; }
 const uint8_t* sim_palette() { return st->palette.data(); }
 const std::vector<uint8_t>& sim_audio() { return st->audio; }
+void sim_clear_audio() { st->audio.clear(); }
 uint8_t* sim_sound_buffer() { return st->sound.empty() ? nullptr : st->sound.data(); }
 uint32_t sim_play_cursor() { return play_cursor(); }
 const std::vector<sim_sfx>& sim_sfx_calls() { return st->sfx; }
@@ -207,6 +222,7 @@ void plat_exit_process(int32_t code) { throw sim_exit{code}; }
 
 void* plat_alloc(uint32_t size) {
     if (st->fail_alloc_size && size == st->fail_alloc_size) return nullptr;
+    if (st->alloc_limit && size > st->alloc_limit) return nullptr;
     void* p = std::calloc(size ? size : 1, 1);
     if (p) st->allocations.push_back(p);
     return p;
@@ -396,6 +412,7 @@ int32_t plat_ds_lock(uint32_t offset, uint32_t bytes, uint8_t** p1,
 
 int32_t plat_ds_unlock(uint8_t* p1, uint32_t n1, uint8_t* p2, uint32_t n2) {
     const int32_t r = check(sim_op::ds_unlock);
+    if (!st->keep_records) return r;
     if (p1) st->audio.insert(st->audio.end(), p1, p1 + n1);
     if (p2) st->audio.insert(st->audio.end(), p2, p2 + n2);
     return r;
