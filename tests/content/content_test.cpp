@@ -10,7 +10,7 @@
 #include <iterator>
 #include <map>
 
-#include "app/app.h"
+#include "core/state.h"
 #include "game/objects.h"
 #include "platform/sim/script.h"
 #include "res/level.h"
