@@ -139,6 +139,10 @@ TEST_F(sdl_smoke_test, the_whole_picture_is_fitted_to_the_window) {
     const std::string window = id.output.substr(0, id.output.find('\n'));
     xdotool("windowsize " + window + " 1000 500");
     EXPECT_EQ(wait_for_picture(display, fit_rect{240 + 167, 212, 666, 500}), "");
+    // Smaller than the picture; the pointer goes along, as the cursor shows
+    // outside the window.
+    xdotool("windowsize " + window + " 400 320 mousemove 300 300");
+    EXPECT_EQ(wait_for_picture(display, fit_rect{240, 212 + 10, 400, 300}), "");
     xdotool("key alt+Return");
     EXPECT_EQ(wait_for_picture(display, fit_rect{0, 32, 1280, 960}), "");
     xdotool("key q");
