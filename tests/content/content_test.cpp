@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 
 #include "app/app.h"
 #include "game/objects.h"
@@ -22,6 +23,8 @@
 #include "tools/level.h"
 #include "tools/manifest.h"
 #include "tools/rhf.h"
+#include "tools/sfx.h"
+#include "tools/vrk.h"
 #include "video/sprite.h"
 
 namespace {
@@ -103,7 +106,7 @@ TEST_F(content_test, every_image_the_game_names_is_there_in_its_size) {
     EXPECT_NE(image("ENMY3.HPX").index, image("ENMY31.HPX").index);
 }
 
-TEST_F(content_test, palette_first_sounds_silent_and_of_their_lengths) {
+TEST_F(content_test, palette_first_then_effects_that_sound_and_end_at_the_zero_level) {
     ASSERT_FALSE(archive->records.empty());
     EXPECT_EQ(archive->records[0].offset, 0u);
     EXPECT_EQ(archive->records[0].size, 768u);
@@ -111,13 +114,129 @@ TEST_F(content_test, palette_first_sounds_silent_and_of_their_lengths) {
     for (int i = 0; i < 768; ++i) ASSERT_LE(pal[i], 63) << "palette byte " << i;
     EXPECT_EQ(bytes(pal, pal + 3), (bytes{0, 0, 0}));
     EXPECT_EQ(bytes(pal + 45, pal + 48), (bytes{63, 63, 63}));
+    // The lengths the game plays them for.
     const std::map<std::string, uint32_t> sounds = {
         {"PEOW01.PCM", 6615}, {"HURT01.PCM", 8441}, {"EXPLOD02.PCM", 26267}};
     for (const auto& [name, size] : sounds) {
         const rhf_record& r = entry(name);
         ASSERT_EQ(r.size, size) << name;
-        EXPECT_EQ(archive->data.substr(r.offset, r.size), std::string(size, '\x80')) << name;
+        const std::vector<uint8_t> s(archive->bytes(r), archive->bytes(r) + r.size);
+        const sound_facts f = sound_measure(s);
+        // Loud, and never at either end of the range.
+        EXPECT_GT(f.max - f.min, 150) << name;
+        EXPECT_GT(f.min, 0) << name;
+        EXPECT_LT(f.max, 255) << name;
+        // It ends at the zero level, faded there: no click when it stops.
+        EXPECT_EQ(s.back(), 128) << name;
+        for (size_t i = s.size() - 10; i < s.size(); ++i) EXPECT_LE(std::abs(s[i] - 128), 4) << name << " " << i;
+        // The first quarter is louder than the last: each dies away.
+        uint32_t first = 0, last = 0;
+        for (size_t i = 0; i < s.size() / 4; ++i) {
+            first = std::max<uint32_t>(first, std::abs(s[i] - 128));
+            last = std::max<uint32_t>(last, std::abs(s[s.size() - 1 - i] - 128));
+        }
+        EXPECT_GT(first, 3 * last) << name;
     }
+}
+
+// The music as built beside the archive: its instruments, the channels it
+// leaves to the effects, the effects it plays with and how long it runs
+// before it comes round.
+TEST(content_music, the_module_plays_a_minute_on_its_own_channels) {
+    std::string file;
+    tool_error err;
+    ASSERT_TRUE(read_whole_file(std::string(TAV_BINARY_DIR) + "/game/output.vrk", &file, &err)) << error_text(err);
+    vrk_module m;
+    ASSERT_TRUE(vrk_decode(file, "output.vrk", &m, &err)) << error_text(err);
+
+    uint32_t tempo = 132, speed = 6, instruments = 0, looped = 0;
+    std::vector<uint8_t> order;
+    std::map<uint8_t, std::vector<std::vector<vrk_entry>>> patterns;
+    std::vector<bool> defined(64, false);
+    for (const vrk_chunk& c : m.chunks) {
+        if (c.tag == 'B') tempo = c.arg;
+        if (c.tag == 'S') speed = c.arg;
+        if (c.tag == 'O') order = c.payload;
+        if (c.tag == 'I') {
+            ASSERT_LT(c.arg, 64);
+            const vrk_instrument f = vrk_record_fields(c.payload);
+            EXPECT_GT(f.length, 1000u) << "instrument " << c.arg + 1;
+            EXPECT_LE(f.volume, 64);
+            EXPECT_GT(f.c_freq, 4000);
+            if (f.loop_end >= f.loop_start + 3) {
+                ++looped;
+                EXPECT_LE(f.loop_end, f.length);
+            }
+            defined[c.arg] = true;
+            ++instruments;
+        }
+        if (c.tag == 'P') {
+            std::vector<std::vector<vrk_entry>> rows;
+            ASSERT_TRUE(vrk_rows(std::vector<uint8_t>(c.payload.begin() + 2, c.payload.end()), &rows))
+                << "pattern " << unsigned(c.arg) << " is not 64 rows";
+            patterns[c.arg] = rows;
+        }
+    }
+    EXPECT_GE(instruments, 6u);
+    EXPECT_GE(looped, 3u) << "the sustained instruments loop";
+    EXPECT_GE(tempo, 32u);
+    ASSERT_FALSE(order.empty());
+
+    std::map<uint8_t, uint32_t> effects;
+    for (const auto& [number, rows] : patterns) {
+        for (const auto& row : rows) {
+            for (const vrk_entry& e : row) {
+                // 13 to 15 belong to the sound effects.
+                EXPECT_LE(e.channel(), 12) << "pattern " << unsigned(number);
+                if (e.control & 32 && e.instrument) {
+                    EXPECT_TRUE(e.instrument <= 64 && defined[e.instrument - 1]) << unsigned(e.instrument);
+                }
+                if (e.control & 64) {
+                    EXPECT_LE(e.volume, 64);
+                }
+                if (e.control & 128) ++effects[e.effect];
+            }
+        }
+    }
+    EXPECT_GT(effects[4], 0u) << "volume slides";
+    EXPECT_GT(effects[8], 0u) << "vibrato";
+    EXPECT_GT(effects[7] + effects[12], 0u) << "tone portamento";
+    EXPECT_GT(effects[2] + effects[3], 0u) << "a position jump or a pattern break";
+
+    // Walk the order as the sequencer does, rows and jumps, until it comes
+    // back to a place it has been: the time until then.
+    const auto samples_per_tick = [](uint32_t t, bool from_effect) {
+        return from_effect ? 44100 / ((t * 103) / 256) : 44100 / ((t * 24) / 60);
+    };
+    double samples = 0;
+    uint32_t tick = samples_per_tick(tempo, false);
+    std::set<std::pair<uint32_t, uint32_t>> seen;
+    uint32_t pos = 0, row = 0;
+    while (seen.insert({pos, row}).second) {
+        ASSERT_TRUE(patterns.count(order[pos])) << "order entry " << pos << " names no pattern";
+        bool leave = row == 63;
+        uint32_t next = pos + 1;
+        for (const vrk_entry& e : patterns[order[pos]][row]) {
+            if (!(e.control & 128)) continue;
+            if (e.effect == 1 && e.param && e.param < 48) speed = e.param;
+            if (e.effect == 1 && e.param >= 48) tick = samples_per_tick(e.param, true);
+            if (e.effect == 2) leave = true, next = e.param + 1u;
+            if (e.effect == 3) leave = true;
+        }
+        samples += double(speed) * tick;
+        if (!leave) {
+            ++row;
+            continue;
+        }
+        pos = next < order.size() && order[next] < 254 ? next : 0;
+        row = 0;
+    }
+    EXPECT_GE(samples / 44100, 60.0) << "the music comes round after " << samples / 44100 << " s";
+
+    // The score that `vrk dump` prints builds the same bytes.
+    vrk_module again;
+    ASSERT_TRUE(vrk_parse_score(vrk_dump(m), "dump", &again, &err)) << error_text(err);
+    EXPECT_TRUE(vrk_encode(again) == file);
 }
 
 TEST_F(content_test, the_level_keeps_the_loaders_limits_and_lasts_two_minutes) {
