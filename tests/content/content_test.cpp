@@ -285,7 +285,9 @@ TEST_F(content_test, the_level_keeps_the_loaders_limits_and_lasts_two_minutes) {
     }
 
     // Every bunker sits on a bunker site: record k puts it into map row k + 6.
-    uint32_t bunkers = 0, darts = 0, saucers = 0;
+    // A bonus drifts up: it must start on the picture or below it, or it is
+    // gone at once.
+    uint32_t bunkers = 0, darts = 0, saucers = 0, bonuses = 0;
     for (size_t k = 0; k < l.waves.size(); ++k) {
         for (const level_spawn& s : l.waves[k]) {
             if (s.type == 6) {
@@ -295,14 +297,22 @@ TEST_F(content_test, the_level_keeps_the_loaders_limits_and_lasts_two_minutes) {
                 const level_cell& c = l.layers[0].cells[(k + 6) * 5 + s.x / 128];
                 EXPECT_EQ(l.tiles[c.tile].name, "BSITE") << "bunker of record " << k;
             }
+            if (s.type == 7) {
+                ++bonuses;
+                const int16_t top = static_cast<int16_t>(86 - s.y);
+                EXPECT_GE(top, 0) << "bonus of record " << k;
+                EXPECT_LE(top, 620) << "bonus of record " << k;
+                EXPECT_LE(int16_t(s.x), 640 - 24) << "bonus of record " << k;
+            }
             darts += s.type == 3;
             saucers += s.type == 4;
-            EXPECT_TRUE(s.type == 3 || s.type == 4 || s.type == 6) << "record " << k;
+            EXPECT_TRUE(s.type == 3 || s.type == 4 || s.type == 6 || s.type == 7) << "record " << k;
         }
     }
     EXPECT_GE(bunkers, 8u);
     EXPECT_GE(darts, 40u);
     EXPECT_GE(saucers, 30u);
+    EXPECT_GE(bonuses, 3u);
 }
 
 TEST_F(content_test, the_font_has_every_printable_glyph_and_the_labels_fit) {
@@ -375,7 +385,7 @@ protected:
     static constexpr uint32_t cycle = (130 - 5) * 64;
 };
 
-TEST_F(content_run_test, the_ship_lives_through_a_whole_cycle_with_the_labels_in_place) {
+TEST_F(content_run_test, the_ship_lives_through_a_whole_cycle_takes_bonuses_and_keeps_the_labels) {
     std::ifstream in(script);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<script_event> events;
@@ -389,7 +399,8 @@ TEST_F(content_run_test, the_ship_lives_through_a_whole_cycle_with_the_labels_in
     }
     for (const script_event& e : events) sim_post_at(e.pass, e.msg);
     sim_set_frame_limit(cycle + 200);
-    uint32_t label_frames = 0, wrap_pass = 0, top_row = 0, first_death = 0;
+    uint32_t label_frames = 0, wrap_pass = 0, top_row = 0, first_death = 0, first_bonus = 0;
+    uint16_t highest_gun = 0;
     int16_t ship_hp = 0;
     sim_on_frame([&](uint32_t) {
         // The label, when up, lies right of column 516 inside the picture:
@@ -411,6 +422,8 @@ TEST_F(content_run_test, the_ship_lives_through_a_whole_cycle_with_the_labels_in
         }
         if (!first_death && player_deaths) first_death = sim_passes();
         if (object_pool[0].type == TYPE_SHIP) ship_hp = object_pool[0].hp;
+        if (gun_level > highest_gun && !first_bonus) first_bonus = sim_passes();
+        highest_gun = std::max(highest_gun, gun_level);
     });
     EXPECT_EQ(sim_run(), 0);
     EXPECT_TRUE(sim_boxes().empty()) << box_lines()[0];
@@ -421,6 +434,12 @@ TEST_F(content_run_test, the_ship_lives_through_a_whole_cycle_with_the_labels_in
     EXPECT_EQ(top_row, 130u - 6);
     EXPECT_NEAR(wrap_pass, cycle, 1) << "layer 0 went up to row " << top_row;
     EXPECT_GT(label_frames, 100u);
+    // It takes a bonus, and the gun shows it: the first in the first half
+    // of the cycle, the gun at its top by the end.
+    EXPECT_GT(first_bonus, 0u);
+    EXPECT_LT(first_bonus, cycle / 2);
+    EXPECT_EQ(highest_gun, 3);
+    EXPECT_EQ(gun_level, 3);
 }
 
 TEST_F(content_run_test, tav_headless_plays_the_demo_script_through_a_cycle) {
