@@ -13,8 +13,9 @@
 #include <cstdint>
 
 // ---- result codes --------------------------------------------------------
-// 0 is success everywhere; failures keep the values of the original system
-// so that tables of messages keyed by result can be written as they stand.
+// 0 is success everywhere; failures keep the values of the Windows services
+// that each call stands for, so that tables of messages keyed by result can
+// be written as they stand.
 constexpr int32_t PLAT_OK = 0;
 constexpr int32_t PLAT_FAIL = static_cast<int32_t>(0x80004005u);
 
@@ -61,7 +62,8 @@ bool plat_register_class(const char* class_name);
 // Called by window_create. Returns 0 when the window cannot be made.
 plat_window plat_create_window(const char* class_name, const char* title,
                                int32_t x, int32_t y, int32_t w, int32_t h);
-// Called by window_create with the show command that the entry received.
+// Called by WinMain once the window exists, with the show command that the
+// entry received.
 void plat_show_window(plat_window window, int32_t show_command);
 // Called at start-up (false) and at shutdown (true).
 void plat_show_cursor(bool show);
@@ -85,6 +87,24 @@ void plat_message_box(plat_window owner, const char* text, const char* title,
 // ---- memory ----------------------------------------------------------------
 // Called by mem_alloc for every buffer of the run. Null when refused.
 void* plat_alloc(uint32_t size);
+
+// ---- files ---------------------------------------------------------------
+// A file of the current folder, opened for reading bytes. The back-ends
+// define the record; the game only passes the pointer back.
+struct plat_file;
+
+// Called by rhf_open and vrk_load. Null when the file cannot be opened.
+plat_file* plat_file_open(const char* name);
+// Called by rhf_open, rhf_load and vrk_load: reads up to `size` bytes at
+// the file's position and moves on past them. Returns how many were read.
+uint32_t plat_file_read(plat_file* file, void* out, uint32_t size);
+// Called by rhf_open and rhf_load: moves to `offset` bytes from the start.
+// PLAT_OK, or PLAT_FAIL when the position lies past the end of the file.
+int32_t plat_file_seek(plat_file* file, uint64_t offset);
+// Called by rhf_load and vrk_load: the file's length in bytes.
+uint64_t plat_file_size(plat_file* file);
+// Called by rhf_close and vrk_load.
+void plat_file_close(plat_file* file);
 
 // ---- multimedia timer ------------------------------------------------------
 using plat_timer_proc = void (*)(uint32_t id, uint32_t msg, uintptr_t user,
@@ -159,3 +179,8 @@ int32_t plat_ds_lock(uint32_t offset, uint32_t bytes, uint8_t** p1,
                      uint32_t* n1, uint8_t** p2, uint32_t* n2);
 int32_t plat_ds_unlock(uint8_t* p1, uint32_t n1, uint8_t* p2, uint32_t n2);
 int32_t plat_ds_restore();
+
+// ---- traces ------------------------------------------------------------------
+// Called by sfx_start on every call, sound on or off: the simulation records
+// it for the tests; the SDL back-end ignores it.
+void plat_sfx_trace(const char* name, uint16_t channel, uint32_t length);

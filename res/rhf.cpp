@@ -4,18 +4,20 @@
 // (signature, a non-empty directory, entries read in full) the directory is
 // checked as it is read: a header or directory cut short, a record smaller
 // than 48 bytes and a name without its terminating zero make the archive
-// "missing or corrupted"; an entry that reaches past the data area, or a
-// data area longer than the file holds, makes the load fail. Nothing is
-// read or written outside the directory and rhf_data.
+// "missing or corrupted". Entries may share bytes (two names for one
+// picture): each only has to end within the sum of the sizes. The load
+// stops at the first entry that ends past that sum or past the end of the
+// file, and a sum beyond any real archive counts as memory refused. Nothing
+// is read outside the file or written outside the directory and rhf_data.
 
 #include "res/rhf.h"
 
-#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
 #include "core/core.h"
 #include "core/reader.h"
+#include "platform/platform.h"
 
 uint8_t* rhf_data;
 uint32_t rhf_data_size;
@@ -24,15 +26,18 @@ namespace {
 
 constexpr uint32_t HEADER_SIZE = 20;
 constexpr uint16_t RECORD_SIZE = 48;
+// Far above any archive the game ships; a larger sum of sizes is treated as
+// a request for memory that was refused.
+constexpr uint64_t DATA_LIMIT = 256u << 20;
 
-std::FILE* archive;
+plat_file* archive;
 uint16_t entry_count;
 uint16_t record_size;
 uint32_t data_base;
 rhf_entry* directory;
 
 void close_archive() {
-    if (archive) std::fclose(archive);
+    if (archive) plat_file_close(archive);
     archive = nullptr;
 }
 
@@ -54,22 +59,14 @@ bool decode_record(const uint8_t* raw, rhf_entry* e) {
     return std::memchr(e->name, 0, sizeof e->name) != nullptr;
 }
 
-uint64_t file_length() {
-    const long here = std::ftell(archive);
-    if (std::fseek(archive, 0, SEEK_END) != 0) return 0;
-    const long end = std::ftell(archive);
-    std::fseek(archive, here, SEEK_SET);
-    return end < 0 ? 0 : static_cast<uint64_t>(end);
-}
-
 }  // namespace
 
 uint16_t rhf_open() {
-    archive = std::fopen("nur.rhf", "rb");
+    archive = plat_file_open("nur.rhf");
     if (!archive) return 0;
 
     uint8_t header[HEADER_SIZE] = {};
-    const size_t got = std::fread(header, 1, HEADER_SIZE, archive);
+    const uint32_t got = plat_file_read(archive, header, HEADER_SIZE);
     if (got < 6 || std::memcmp(header, "RHF32", 6) != 0) return reject();
     if (got < HEADER_SIZE) return reject();
 
@@ -84,10 +81,10 @@ uint16_t rhf_open() {
         mem_alloc(static_cast<uint32_t>(entry_count) * sizeof(rhf_entry)));
     if (!directory) return reject();
 
-    if (std::fseek(archive, HEADER_SIZE, SEEK_SET) != 0) return reject();
+    if (plat_file_seek(archive, HEADER_SIZE) != PLAT_OK) return reject();
     uint8_t raw[UINT16_MAX];
     for (uint16_t i = 0; i < entry_count; ++i) {
-        if (std::fread(raw, 1, record_size, archive) != record_size) {
+        if (plat_file_read(archive, raw, record_size) != record_size) {
             return reject();
         }
         if (!decode_record(raw, &directory[i])) return reject();
@@ -100,16 +97,7 @@ uint16_t rhf_load() {
     for (uint16_t i = 0; i < entry_count; ++i) total += directory[i].size;
     std::printf(". [rhf_load] datasize=%d\n", static_cast<int>(total));
 
-    // Every entry must lie inside the data area, and the data area inside
-    // the file; otherwise no entry is read.
-    bool sound = total <= UINT32_MAX && data_base + total <= file_length();
-    for (uint16_t i = 0; sound && i < entry_count; ++i) {
-        const uint64_t end =
-            static_cast<uint64_t>(directory[i].data_offset) + directory[i].size;
-        sound = end <= total;
-    }
-    if (!sound) return entry_count;
-
+    if (total > DATA_LIMIT) return entry_count;
     rhf_data_size = static_cast<uint32_t>(total);
     rhf_data = static_cast<uint8_t*>(mem_alloc(rhf_data_size));
     if (!rhf_data) {
@@ -118,16 +106,16 @@ uint16_t rhf_load() {
     }
     std::printf(". mem_alloc succesful\n\n");
 
+    const uint64_t file_end = plat_file_size(archive);
     uint16_t read = 0;
     for (; read < entry_count; ++read) {
         const rhf_entry& e = directory[read];
+        const uint64_t end = static_cast<uint64_t>(e.data_offset) + e.size;
+        const uint64_t from = static_cast<uint64_t>(data_base) + e.data_offset;
         // An entry of size 0 counts as not read, as it always did.
-        if (e.size == 0) break;
-        if (std::fseek(archive, static_cast<long>(static_cast<uint64_t>(data_base) + e.data_offset),
-                       SEEK_SET) != 0) {
-            break;
-        }
-        if (std::fread(rhf_data + e.data_offset, e.size, 1, archive) != 1) break;
+        if (e.size == 0 || end > total || from + e.size > file_end) break;
+        if (plat_file_seek(archive, from) != PLAT_OK) break;
+        if (plat_file_read(archive, rhf_data + e.data_offset, e.size) != e.size) break;
     }
     return static_cast<uint16_t>(entry_count - read);
 }

@@ -74,7 +74,7 @@ void toggle_fullscreen() {
     }
 }
 
-// The keys that type a character on the original system arrive as WM_CHAR:
+// The keys that type a character under Windows arrive as WM_CHAR:
 // every text input, and Escape, Enter, Backspace and Tab, which SDL reports
 // only as key presses. With the left Alt key held a key types no character
 // there (it makes a system key instead), and Alt+Enter is the full-screen
@@ -109,7 +109,7 @@ void text_input(const char* utf8) {
     }
 }
 
-// The client area of the original 640 x 480 window at the top-left of the
+// The client area of the game's 640 x 480 window at the top-left of the
 // 800 x 600 screen; the renderer has already undone the scaling.
 bool in_client(int x, int y) { return x >= 0 && y >= 0 && x < 640 && y < 480; }
 
@@ -228,6 +228,37 @@ void plat_exit_process(int32_t code) {
 }
 
 void* plat_alloc(uint32_t size) { return std::malloc(size ? size : 1); }
+
+// ---- files -------------------------------------------------------------------
+
+struct plat_file {
+    SDL_RWops* rw;
+};
+
+plat_file* plat_file_open(const char* name) {
+    SDL_RWops* rw = SDL_RWFromFile(name, "rb");
+    return rw ? new plat_file{rw} : nullptr;
+}
+
+uint32_t plat_file_read(plat_file* file, void* out, uint32_t size) {
+    return static_cast<uint32_t>(SDL_RWread(file->rw, out, 1, size));
+}
+
+uint64_t plat_file_size(plat_file* file) {
+    const Sint64 size = SDL_RWsize(file->rw);
+    return size < 0 ? 0 : static_cast<uint64_t>(size);
+}
+
+int32_t plat_file_seek(plat_file* file, uint64_t offset) {
+    if (offset > plat_file_size(file)) return PLAT_FAIL;
+    return SDL_RWseek(file->rw, static_cast<Sint64>(offset), RW_SEEK_SET) < 0 ? PLAT_FAIL
+                                                                                : PLAT_OK;
+}
+
+void plat_file_close(plat_file* file) {
+    SDL_RWclose(file->rw);
+    delete file;
+}
 
 // ---- timer -------------------------------------------------------------------
 
@@ -390,3 +421,5 @@ int32_t plat_ds_unlock(uint8_t*, uint32_t, uint8_t*, uint32_t) {
 }
 
 int32_t plat_ds_restore() { return PLAT_OK; }
+
+void plat_sfx_trace(const char*, uint16_t, uint32_t) {}

@@ -2,7 +2,9 @@
 
 #include "res/rhf.h"
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 
 #include "app/app.h"
 #include "tests/support/harness.h"
@@ -98,6 +100,77 @@ TEST_F(rhf_test, damaged_archives_are_refused) {
         write_file("nur.rhf", r.file);
         EXPECT_EQ(open_and_load(), r.expect) << r.what;
     }
+}
+
+// What the load prints and returns for archives that pass the open. The
+// record of entry i begins at byte 20 + 48 i; its offset is at +4, its size
+// at +12. The data of three() is 768 + 3 + 2 = 773 bytes.
+TEST_F(rhf_test, load_reads_entry_by_entry_within_the_sum_and_the_file) {
+    const bytes good = build_archive(three());
+    auto with = [&](auto change) {
+        bytes b = good;
+        change(b);
+        return b;
+    };
+    auto set_u32 = [](bytes& b, size_t at, uint32_t v) {
+        for (int k = 0; k < 4; ++k) b[at + k] = static_cast<uint8_t>(v >> (8 * k));
+    };
+    const std::string loaded = ". mem_alloc succesful\n\n";
+    struct row {
+        const char* what;
+        bytes file;
+        uint16_t not_read;
+        std::string out;
+        std::vector<const char*> read;  // entries whose data must be in place
+    };
+    const std::vector<row> rows = {
+        {"two names for the palette's bytes, the sum beyond the file",
+         with([&](bytes& b) {
+             set_u32(b, 20 + 96 + 4, 0);
+             set_u32(b, 20 + 96 + 12, 768);
+         }),
+         0, ". [rhf_load] datasize=1539\n" + loaded, {"PAL", "LEVEL.YAT", "B.HPX"}},
+        {"file one byte short", bytes(good.begin(), good.end() - 1), 1,
+         ". [rhf_load] datasize=773\n" + loaded, {"PAL", "LEVEL.YAT"}},
+        {"entry ending one byte past the sum",
+         with([&](bytes& b) { set_u32(b, 20 + 48 + 4, 771); }), 2,
+         ". [rhf_load] datasize=773\n" + loaded, {"PAL"}},
+        {"entry ending past the file though within the sum",
+         with([&](bytes& b) {
+             set_u32(b, 20 + 4, 10);       // the palette moves up by 10 bytes
+             set_u32(b, 20 + 96 + 12, 7);  // and B.HPX grows: the sum is 778
+         }),
+         3, ". [rhf_load] datasize=778\n" + loaded, {}},
+        {"sum beyond 256 MiB: memory refused, nothing printed after the size",
+         with([&](bytes& b) { set_u32(b, 20 + 12, 0xFFFFFFF0u); }), 3,
+         ". [rhf_load] datasize=-11\n", {}},
+    };
+    for (const row& r : rows) {
+        rhf_reset();
+        sim_reset();
+        write_file("nur.rhf", r.file);
+        ASSERT_EQ(rhf_open(), 3) << r.what;
+        testing::internal::CaptureStdout();
+        const uint16_t not_read = rhf_load();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), r.out) << r.what;
+        EXPECT_EQ(not_read, r.not_read) << r.what;
+        for (const char* name : r.read) {
+            uint32_t size = 0;
+            const uint8_t* p = rhf_find_sized(name, &size);
+            ASSERT_NE(p, nullptr) << r.what << ": " << name;
+            ASSERT_LE(p + size, rhf_data + rhf_data_size) << r.what << ": " << name;
+            // Each entry holds the bytes the file has at its offset.
+            const size_t from = 20 + 3 * 48 + static_cast<size_t>(p - rhf_data);
+            EXPECT_TRUE(std::equal(p, p + size, r.file.begin() + from)) << r.what << ": " << name;
+        }
+    }
+}
+
+TEST_F(rhf_test, archive_served_from_memory_loads_like_one_on_disk) {
+    sim_add_file("nur.rhf", build_archive(three()));
+    ASSERT_EQ(open_and_load(), 0);
+    EXPECT_EQ(rhf_find("LEVEL.YAT")[1], 2);
+    EXPECT_FALSE(std::ifstream("nur.rhf").good());
 }
 
 TEST_F(rhf_test, load_stops_at_the_first_entry_not_read) {
