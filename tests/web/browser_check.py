@@ -3,6 +3,7 @@
 
     browser_check.py --page DIR --game DIR --headless TAV_HEADLESS
                      --browser CHROMIUM [--out DIR]
+    browser_check.py ... --demo SCRIPT [--at K] --screenshot FILE.png
 
 DIR of --page is the built page (index.html, page.js, tav.*), served here
 over http; --game is the folder with nur.rhf that tav-headless runs in. The
@@ -10,7 +11,10 @@ page runs with "?test", which steps its clock one tick per frame as the
 headless game does, so that both show the same picture at the same pass.
 Pictures that differ, and a screenshot of the page, go to --out.
 
-Exit code 0 when every check passed, 1 otherwise.
+Exit code 0 when every check passed, 1 otherwise. With --screenshot the
+page plays a tav-headless input script instead, up to pass K (3000), and
+its screenshot is written; it says whether the canvas is then the picture
+that tav-headless shows.
 """
 
 import argparse
@@ -295,10 +299,62 @@ def real_time(browser, checks, url):
                  str(state))
 
 
+def replay(browser, script_text, last_pass):
+    """Plays a tav-headless input script in the started page up to the end
+    of pass `last_pass`, each event just before the message step of its pass."""
+    events = []
+    for line in script_text.splitlines():
+        words = line.split()
+        if words and not words[0].startswith("#") and int(words[0]) <= last_pass:
+            events.append((int(words[0]), words[1:]))
+    done, buttons, at = 0, 0, page_point(0, 0)
+    for k, (kind, *rest) in sorted(events, key=lambda e: e[0]):
+        if k - 1 > done:
+            frames(browser, k - 1 - done)
+            done = k - 1
+        if kind == "move":
+            at = page_point(int(rest[0]), int(rest[1]))
+            browser.mouse("mouseMoved", *at, buttons)
+        elif kind in ("down", "up"):
+            buttons = 1 if kind == "down" else 0
+            browser.mouse("mousePressed" if buttons else "mouseReleased", *at, buttons, "left")
+        elif kind == "char":
+            c = chr(int(rest[0]))
+            browser.key(c, c, "", ord(c.upper()))
+    if last_pass > done:
+        frames(browser, last_pass - done)
+
+
 def headless_boxes(args, folder, extra):
     r = subprocess.run([args.headless, "--frames", "10"] + extra, cwd=folder,
                        capture_output=True, text=True, timeout=120)
     return [line[5:] for line in r.stdout.splitlines() if line.startswith("box: ")]
+
+
+def screenshot(args):
+    """--demo SCRIPT --at K --screenshot FILE: the page after pass K of the
+    script, and whether its canvas is tav-headless's shot K."""
+    with open(args.demo) as f:
+        script = f.read()
+    work = tempfile.mkdtemp(prefix="tav-web-shot-")
+    expected, _ = headless_run(args, work, script, args.at, (args.at,))
+    server = serve(args.page)
+    browser = Browser(args.browser, VIEW_W, VIEW_H)
+    try:
+        start_page(browser, Checks(), "http://127.0.0.1:%d/?test" % server.server_address[1],
+                   "screenshot")
+        replay(browser, script, args.at)
+        shot = browser.call("Page.captureScreenshot", format="png")["data"]
+        with open(args.screenshot, "wb") as f:
+            f.write(base64.b64decode(shot))
+        rgb = rgba_to_rgb(base64.b64decode(browser.evaluate("tavTest.picture()")))
+        count, first = differences(rgb, expected[args.at])
+        print("pass %d: %d pixels differ from tav-headless%s"
+              % (args.at, count, ", the first at %s" % (first,) if count else ""))
+    finally:
+        browser.close()
+        server.shutdown()
+    return 0
 
 
 def run(args):
@@ -344,9 +400,12 @@ def main():
     parser.add_argument("--headless", required=True)
     parser.add_argument("--browser", required=True)
     parser.add_argument("--out")
+    parser.add_argument("--demo")
+    parser.add_argument("--at", type=int, default=3000)
+    parser.add_argument("--screenshot")
     args = parser.parse_args()
     args.headless = os.path.abspath(args.headless)
-    return run(args)
+    return screenshot(args) if args.screenshot else run(args)
 
 
 if __name__ == "__main__":
