@@ -47,15 +47,26 @@ bool alloc_v_screen() {
     return true;
 }
 
+// The pump writes whole blocks of 1024 bytes and wraps to the first one:
+// only whole blocks of the device's buffer are used, and a buffer of fewer
+// than two blocks (or one whose size is not known) is no use at all.
+bool sound_buffer_usable() {
+    snd_buffer_size -= snd_buffer_size % SND_BLOCK;
+    return snd_buffer_size >= 2 * SND_BLOCK;
+}
+
 void start_sound() {
-    if (!snd_init(&snd_buffer, main_window)) {
+    if (!snd_init(&snd_buffer, main_window) || !sound_buffer_usable()) {
         status_box("Cannot initialize Direct Sound!");
         sound_off = 1;
         return;
     }
     snd_last_pos = 0;
     snd_block_pos = 0;
-    mix_init(44100);
+    if (!mix_init(44100)) {
+        sound_off = 1;  // mix_init has said why
+        return;
+    }
     vrk_load("output.vrk");
     song_start();
 }

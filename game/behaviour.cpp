@@ -30,7 +30,7 @@ game_object* spawn_at(uint16_t type, int32_t x, int32_t y) {
 }
 
 void start_flash(game_object* obj, const hpx_sprite* const* frames) {
-    obj->draw_mode = 2;
+    obj->draw_mode = DRAW_ANIMATED;
     obj->countdown = 4;
     obj->callback = flash_end;
     obj->frame = 0;
@@ -61,10 +61,10 @@ void object_hit(game_object* obj) {
     case TYPE_SHIP:
         if (gun_level > 0) --gun_level;
         break;
-    case TYPE_ENEMY3:
+    case TYPE_DART:
         start_flash(obj, enmy2_frames);
         break;
-    case TYPE_ENEMY4:
+    case TYPE_SAUCER:
         start_flash(obj, enmy3_frames);
         break;
     default:
@@ -75,16 +75,16 @@ void object_hit(game_object* obj) {
 void flash_end() {
     game_object* obj = current_object;
     switch (obj->type) {
-    case TYPE_ENEMY3:
-        obj->sprite = object_templates[SPAWN_ENEMY3].sprite;
+    case TYPE_DART:
+        obj->sprite = object_templates[SPAWN_DART].sprite;
         break;
-    case TYPE_ENEMY4:
-        obj->sprite = object_templates[SPAWN_ENEMY4].sprite;
+    case TYPE_SAUCER:
+        obj->sprite = object_templates[SPAWN_SAUCER].sprite;
         break;
     default:
         return;
     }
-    obj->draw_mode = 1;
+    obj->draw_mode = DRAW_SPRITE;
     obj->callback = nullptr;
 }
 
@@ -111,8 +111,8 @@ void object_destroy(game_object* obj) {
         obj->x = static_cast<int16_t>(x - 18);
         obj->y = static_cast<int16_t>(y - 18);
         break;
-    case TYPE_ENEMY3:
-    case TYPE_ENEMY4:
+    case TYPE_DART:
+    case TYPE_SAUCER:
         // The explosion drifts on with the enemy.
         *obj = object_templates[SPAWN_EXPLOSION];
         obj->x = x;
@@ -140,7 +140,7 @@ void object_destroy(game_object* obj) {
 
 void object_remove() {
     current_object->hit_class = HIT_REMOVE;
-    current_object->draw_mode = 0;
+    current_object->draw_mode = DRAW_NONE;
 }
 
 // The logo rises from the next frame on; culling takes it once its bottom

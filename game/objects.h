@@ -13,9 +13,9 @@ struct game_object {
     object_callback callback;
     uint16_t countdown;
     int16_t hp;
-    uint8_t type;
-    uint8_t hit_mask;
-    uint8_t hit_class;   // 255: marked for removal
+    uint8_t type;        // object_type
+    uint8_t hit_mask;    // hit_bits
+    uint8_t hit_class;   // hit_bits; HIT_REMOVE: marked for removal
     uint8_t death_spawn;
     int16_t x;
     int16_t y;
@@ -23,8 +23,8 @@ struct game_object {
     int16_t h;
     int8_t vx;
     int8_t vy;
-    uint8_t move_mode;
-    uint8_t draw_mode;
+    uint8_t move_mode;   // object_move
+    uint8_t draw_mode;   // object_draw
     int8_t frame;
     const hpx_sprite* sprite;
     const hpx_sprite* const* frames;  // ends with a null entry
@@ -32,19 +32,20 @@ struct game_object {
 using object_template = game_object;
 
 constexpr uint16_t OBJECT_POOL_SIZE = 1024;
-constexpr uint8_t HIT_REMOVE = 255;
 
-// Spawn types, as object_spawn takes them and the level's waves give them.
+// Spawn types, as object_spawn takes them and the level's waves give them
+// (the level text names them ship, shot, dart, saucer, explosion, bunker,
+// bonus and logo). Every other number spawns the empty record.
 enum spawn_type : uint16_t {
     SPAWN_EMPTY = 0,
-    SPAWN_SHIP = 1,
+    SPAWN_SHIP = 1,       // the player ship, at start-up
     SPAWN_SHOT = 2,
-    SPAWN_ENEMY3 = 3,
-    SPAWN_ENEMY4 = 4,
+    SPAWN_DART = 3,       // enemy type 3: "ENMY2.HPX", 2 hp, straight down
+    SPAWN_SAUCER = 4,     // enemy type 4: "ENMY3.HPX", 1 hp, down and right
     SPAWN_EXPLOSION = 5,
     SPAWN_BUNKER = 6,
     SPAWN_BONUS = 7,
-    SPAWN_LOGO = 8,
+    SPAWN_LOGO = 8,       // the title logo, at start-up
 };
 
 // The `type` field, which object_hit and object_destroy switch on. The
@@ -53,10 +54,38 @@ enum object_type : uint8_t {
     TYPE_NONE = 0,
     TYPE_SHIP = 1,
     TYPE_SHOT = 2,
-    TYPE_ENEMY3 = 3,
-    TYPE_ENEMY4 = 4,
+    TYPE_DART = 3,
+    TYPE_SAUCER = 4,
     TYPE_BUNKER = 6,
     TYPE_BONUS = 7,
+};
+
+// The `move_mode` field: how objects_update moves a record each frame.
+enum object_move : uint8_t {
+    MOVE_VELOCITY = 0,  // 0: x += vx, y += vy
+    MOVE_STILL = 1,     // 1, or any value but 0 and 2: not moved
+    MOVE_SCROLL = 2,    // 2: down by scroll layer 0's speed, even while it waits
+};
+
+// The `draw_mode` field: whether objects_update draws a record.
+enum object_draw : uint8_t {
+    DRAW_NONE = 0,      // 0, or any value but 1 and 2: not drawn
+    DRAW_SPRITE = 1,    // 1: `sprite`
+    DRAW_ANIMATED = 2,  // 2: `sprite`, then the next entry of `frames`
+};
+
+// Collision class bits. `hit_class` holds the bits of the objects that may
+// hit this one (0: none, it takes no part), `hit_mask` the bit of the
+// object itself; a pair collides when the earlier record's mask meets the
+// later one's class. Every pair that
+// collides is given both ways, so pool order does not decide it.
+enum hit_bits : uint8_t {
+    HIT_BY_SHIP = 1,     // bit 1: enemies and the bonus
+    HIT_BY_SHOT = 2,     // bit 2: enemies and the bunker
+    HIT_BY_ENEMY = 4,    // bit 4: the ship and shots
+    HIT_BY_BUNKER = 8,   // bit 8: shots
+    HIT_BY_BONUS = 16,   // bit 16: the ship
+    HIT_REMOVE = 255,    // a whole hit_class of 255: marked for removal
 };
 
 // One template per spawn type 1 to 8, the empty one in slot 0 (every other

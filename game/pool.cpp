@@ -15,7 +15,7 @@ game_object* object_spawn(uint16_t type) {
     *obj = object_templates[type <= SPAWN_LOGO ? type : uint16_t{SPAWN_EMPTY}];
     if (type == SPAWN_BUNKER) {
         obj->death_spawn = SPAWN_BONUS;  // the bonus it leaves behind
-        obj->draw_mode = 1;
+        obj->draw_mode = DRAW_SPRITE;
         obj->sprite = hpx_find("BUNK00.HPX");
     }
     return obj;

@@ -1,14 +1,6 @@
 // The object templates and the sprites and frame lists they point to.
-//
-// Collision classes (hit_class is what an object is, hit_mask what it
-// tests against):
-//   1  enemies, bonus      tested by the player ship
-//   2  enemies, bunker     tested by shots
-//   4  ship, shots         tested by enemies
-//   8  shots               tested by the bunker
-//   16 ship                tested by the bonus
-// Every pair that collides is listed both ways, because the update tests a
-// pair only from the record that comes first in the pool.
+// The collision classes are the bits of game/objects.h: each template's
+// class names what may hit it, its mask its own bit.
 
 #include <cstddef>
 #include <iterator>
@@ -58,25 +50,45 @@ constexpr object_template with_frames(object_template t,
 
 // The empty template is never drawn, never collides, and goes at its first
 // update because its callback runs at once. The explosion plays xp_frames
-// for 16 frames. The bunker rides on the background (move mode 2); its vy
+// for 16 frames. The bunker rides on the background (MOVE_SCROLL); its vy
 // of 1 only lets it be culled past the bottom edge, and object_spawn gives
 // it its image. The bonus drifts up a row a frame. logo_leave sends the
 // title logo up after 300 frames. A destroyed shot becomes the impact for
 // one frame.
 object_template object_templates[TEMPLATE_COUNT] = {
-    //   layer callback        count  hp  type          mask class   x    y    w    h   vx   vy mv dr
-    make(0, object_remove,     0,    0, TYPE_NONE,     0,  0,      0,   0,   0,   0,  0,   0, 0, 0),
-    make(3, player_control,    0,   20, TYPE_SHIP,     1,  4 | 16, 0,   0,  48,  48,  0,   0, 0, 1),
-    make(2, nullptr,           0,    1, TYPE_SHOT,     2,  4 | 8,  0,   0,   3,  12,  0, -12, 0, 1),
-    make(1, nullptr,           0,    2, TYPE_ENEMY3,   4,  1 | 2,  0,   0,  42,  76,  0,   3, 0, 1),
-    make(1, nullptr,           0,    1, TYPE_ENEMY4,   4,  1 | 2,  0,   0,  59,  57,  2,   4, 0, 1),
-    with_frames(
-    make(2, object_remove,    16,    0, TYPE_NONE,     0,  0,      0,   0,   0,   0,  0,   0, 0, 2),
-        xp_frames),
-    make(0, nullptr,           0,    5, TYPE_BUNKER,   8,  2,      0,   0, 128,  96,  0,   1, 2, 0),
-    make(2, nullptr,           0,    0, TYPE_BONUS,   16,  1,      0,   0,  24,  24,  0,  -1, 0, 1),
-    make(3, logo_leave,      300,    0, TYPE_NONE,     0,  0,    117,  64, 309, 197,  0,   0, 0, 1),
-    make(2, object_remove,     1,    0, TYPE_NONE,     0,  0,      0,   0,   0,   0,  0,   0, 0, 1),
+    // layer, callback, countdown, hp, type, hit_mask, hit_class,
+    //      x, y, w, h, vx, vy, move_mode, draw_mode
+    // empty
+    make(0, object_remove, 0, 0, TYPE_NONE, 0, 0,
+         0, 0, 0, 0, 0, 0, MOVE_VELOCITY, DRAW_NONE),
+    // 1 player ship
+    make(3, player_control, 0, 20, TYPE_SHIP, HIT_BY_SHIP, HIT_BY_ENEMY | HIT_BY_BONUS,
+         0, 0, 48, 48, 0, 0, MOVE_VELOCITY, DRAW_SPRITE),
+    // 2 shot
+    make(2, nullptr, 0, 1, TYPE_SHOT, HIT_BY_SHOT, HIT_BY_ENEMY | HIT_BY_BUNKER,
+         0, 0, 3, 12, 0, -12, MOVE_VELOCITY, DRAW_SPRITE),
+    // 3 dart
+    make(1, nullptr, 0, 2, TYPE_DART, HIT_BY_ENEMY, HIT_BY_SHIP | HIT_BY_SHOT,
+         0, 0, 42, 76, 0, 3, MOVE_VELOCITY, DRAW_SPRITE),
+    // 4 saucer
+    make(1, nullptr, 0, 1, TYPE_SAUCER, HIT_BY_ENEMY, HIT_BY_SHIP | HIT_BY_SHOT,
+         0, 0, 59, 57, 2, 4, MOVE_VELOCITY, DRAW_SPRITE),
+    // 5 explosion
+    with_frames(make(2, object_remove, 16, 0, TYPE_NONE, 0, 0,
+                     0, 0, 0, 0, 0, 0, MOVE_VELOCITY, DRAW_ANIMATED),
+                xp_frames),
+    // 6 bunker: drawn once object_spawn has given it its image
+    make(0, nullptr, 0, 5, TYPE_BUNKER, HIT_BY_BUNKER, HIT_BY_SHOT,
+         0, 0, 128, 96, 0, 1, MOVE_SCROLL, DRAW_NONE),
+    // 7 bonus
+    make(2, nullptr, 0, 0, TYPE_BONUS, HIT_BY_BONUS, HIT_BY_SHIP,
+         0, 0, 24, 24, 0, -1, MOVE_VELOCITY, DRAW_SPRITE),
+    // 8 title logo
+    make(3, logo_leave, 300, 0, TYPE_NONE, 0, 0,
+         117, 64, 309, 197, 0, 0, MOVE_VELOCITY, DRAW_SPRITE),
+    // impact
+    make(2, object_remove, 1, 0, TYPE_NONE, 0, 0,
+         0, 0, 0, 0, 0, 0, MOVE_VELOCITY, DRAW_SPRITE),
 };
 
 namespace {
@@ -110,8 +122,8 @@ void fill_frames(const hpx_sprite** list, const char* const* names) {
 
 void sprites_init() {
     object_templates[SPAWN_LOGO].sprite = hpx_find("NUR_LOGO.HPX");
-    object_templates[SPAWN_ENEMY3].sprite = hpx_find("ENMY2.HPX");
-    object_templates[SPAWN_ENEMY4].sprite = hpx_find("ENMY3.HPX");
+    object_templates[SPAWN_DART].sprite = hpx_find("ENMY2.HPX");
+    object_templates[SPAWN_SAUCER].sprite = hpx_find("ENMY3.HPX");
     object_templates[SPAWN_SHOT].sprite = hpx_find("SHOT1.HPX");
     object_templates[SPAWN_EXPLOSION].sprite = hpx_find("XP01.HPX");
     object_templates[TEMPLATE_IMPACT].sprite = hpx_find("XP00.HPX");

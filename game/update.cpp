@@ -77,11 +77,11 @@ void update_phase() {
         const int8_t vx = p->vx;
         const int8_t vy = p->vy;
         switch (p->move_mode) {
-        case 0:
+        case MOVE_VELOCITY:
             p->x = static_cast<int16_t>(p->x + vx);
             p->y = static_cast<int16_t>(p->y + vy);
             break;
-        case 2:  // riding on the background, even when it is held back
+        case MOVE_SCROLL:  // riding on the background, even when it is held back
             p->y = static_cast<int16_t>(p->y + scroll_layers[0].speed);
             break;
         default:
@@ -122,9 +122,9 @@ void draw_phase() {
             if (obj->layer != layer) continue;
             draw_x = obj->x;
             draw_y = obj->y;
-            if (obj->draw_mode != 1 && obj->draw_mode != 2) continue;
+            if (obj->draw_mode != DRAW_SPRITE && obj->draw_mode != DRAW_ANIMATED) continue;
             if (obj->sprite) blit_rle_clip(obj->sprite, v_screen);
-            if (obj->draw_mode == 2) {
+            if (obj->draw_mode == DRAW_ANIMATED) {
                 int32_t next = obj->frame + 1;
                 if (!obj->frames[next]) next = 0;
                 obj->frame = static_cast<int8_t>(next);

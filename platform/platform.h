@@ -13,8 +13,9 @@
 #include <cstdint>
 
 // ---- result codes --------------------------------------------------------
-// 0 is success everywhere; failures keep the values of the original system
-// so that tables of messages keyed by result can be written as they stand.
+// 0 is success everywhere; failures keep the values of the Windows services
+// that each call stands for, so that tables of messages keyed by result can
+// be written as they stand.
 constexpr int32_t PLAT_OK = 0;
 constexpr int32_t PLAT_FAIL = static_cast<int32_t>(0x80004005u);
 
@@ -61,7 +62,8 @@ bool plat_register_class(const char* class_name);
 // Called by window_create. Returns 0 when the window cannot be made.
 plat_window plat_create_window(const char* class_name, const char* title,
                                int32_t x, int32_t y, int32_t w, int32_t h);
-// Called by window_create with the show command that the entry received.
+// Called by WinMain once the window exists, with the show command that the
+// entry received.
 void plat_show_window(plat_window window, int32_t show_command);
 // Called at start-up (false) and at shutdown (true).
 void plat_show_cursor(bool show);
@@ -177,3 +179,8 @@ int32_t plat_ds_lock(uint32_t offset, uint32_t bytes, uint8_t** p1,
                      uint32_t* n1, uint8_t** p2, uint32_t* n2);
 int32_t plat_ds_unlock(uint8_t* p1, uint32_t n1, uint8_t* p2, uint32_t n2);
 int32_t plat_ds_restore();
+
+// ---- traces ------------------------------------------------------------------
+// Called by sfx_start on every call, sound on or off: the simulation records
+// it for the tests; the SDL back-end ignores it.
+void plat_sfx_trace(const char* name, uint16_t channel, uint32_t length);

@@ -1,7 +1,10 @@
 // The sound device: one primary buffer, 44100 Hz, unsigned 8-bit, mono,
-// played in a loop and written in place.
+// played in a loop and written in place; the block pump that keeps the
+// block after the play cursor filled; the output stage that turns a mixed
+// block into bytes.
 
 #include "core/core.h"
+#include "core/state.h"
 #include "sound/sound.h"
 
 uint32_t snd_buffer;
@@ -47,7 +50,71 @@ int32_t snd_init(uint32_t* buffer_out, plat_window window) {
     plat_ds_set_format(&format);
     if (plat_ds_get_caps(&snd_buffer_size) != PLAT_OK) {
         error_box("Getcaps faible", window);
+        snd_buffer_size = 0;  // unknown: start-up leaves the game silent
     }
     plat_ds_play(PLAY_LOOPING);
     return 1;
+}
+
+void snd_pump() {
+    if (sound_off) return;
+    uint32_t play = 0;
+    uint32_t write = 0;
+    if (plat_ds_get_position(&play, &write) != PLAT_OK) return;
+    // The block after the one being played; after the last, the first.
+    uint32_t due = (play & ~(SND_BLOCK - 1)) + SND_BLOCK;
+    if (due > snd_buffer_size - 128) due = 0;
+    snd_block_pos = due;
+    if (due == snd_last_pos) return;
+    snd_last_pos = due;
+    mix_block();
+}
+
+int32_t snd_write_block() {
+    uint8_t* p1 = nullptr;
+    uint8_t* p2 = nullptr;
+    uint32_t n1 = 0;
+    uint32_t n2 = 0;
+    int32_t result = plat_ds_lock(snd_block_pos, SND_BLOCK, &p1, &n1, &p2, &n2);
+    if (result == DSERR_BUFFERLOST) {
+        plat_ds_restore();
+        result = plat_ds_lock(snd_block_pos, SND_BLOCK, &p1, &n1, &p2, &n2);
+    }
+    if (result != PLAT_OK) return result;
+    // Gain, the silence bias and clipping are all in out_table.
+    const uint32_t n = n1 < SND_BLOCK ? n1 : SND_BLOCK;
+    for (uint32_t i = 0; i < n; ++i) {
+        int16_t v = mix_buffer[i];
+        if (v < 0) v = 0;
+        if (v > 2047) v = 2047;
+        p1[i] = out_table[v];
+    }
+    return plat_ds_unlock(p1, n1, p2, n2);
+}
+
+// The mixed sum is mapped linearly onto 0..255 over 32768 / mix_gain values
+// centred on silence (1024), and clipped outside them.
+void snd_build_out_table() {
+    const int32_t width = 32768 / (mix_gain ? mix_gain : 1);
+    const int32_t low = (2048 - width) >> 1;  // rounded down
+    const int32_t high = low + width;
+    for (int32_t j = 0; j < 2048; ++j) {
+        int32_t v = 255;
+        if (j < low) {
+            v = 0;
+        } else if (j < high) {
+            v = (j - low) * 255 / width;
+        }
+        out_table[j] = static_cast<uint8_t>(v);
+    }
+}
+
+void sound_reset() {
+    snd_buffer = 0;
+    snd_buffer_size = 0;
+    snd_block_pos = 0;
+    snd_last_pos = 0;
+    mix_reset();
+    vrk_reset();
+    seq_reset();
 }

@@ -28,6 +28,8 @@ void snd_pump();
 // Called by mix_block at the end of every block: converts mix_buffer through
 // out_table and writes it at snd_block_pos. The buffer call's result.
 int32_t snd_write_block();
+// Called by mix_tables: out_table from mix_gain, the output stage's rule.
+void snd_build_out_table();
 
 // ---- mixer and sound effects (mixer.cpp) ------------------------------------
 // One channel, shared by the mixer (which reads the first group and moves
@@ -97,6 +99,8 @@ void mix_add(uint8_t k, uint32_t n);
 void mix_add_direct(uint8_t k, uint32_t n);
 // Called by the behaviours: plays the archive entry on a mixer channel.
 void sfx_start(const char* name, uint16_t channel, uint32_t length);
+// Called by sound_reset: no mixer, as before mix_init.
+void mix_reset();
 
 // ---- music module (vrk.cpp) -------------------------------------------------
 extern const uint8_t* pattern_table[128];  // packed rows, or null
@@ -105,6 +109,8 @@ extern uint8_t order_list[128];            // patterns in playing order; 254/255
 
 // Called by WinMain with "output.vrk". Ends the process on a damaged file.
 void vrk_load(const char* name);
+// Called by sound_reset.
+void vrk_reset();
 
 // ---- sequencer (seq.cpp) ----------------------------------------------------
 extern uint8_t song_tempo;     // 132 until the module or effect 1 sets it
@@ -116,6 +122,8 @@ extern uint16_t tick_samples;  // output samples per tick, read by mix_block
 void song_start();
 // Called by mix_block at the first sample of every tick.
 void seq_tick();
+// Called by sound_reset.
+void seq_reset();
 
 // Puts every sound module back to its start-up state.
 void sound_reset();

@@ -1,40 +1,48 @@
-// Pump, mixer, music module and sequencer: silent until they are built.
+// The music module and the sequencer, until they are built: no module is
+// read, ticks do nothing and keep their start-up length, and the song start
+// only silences the channels and renders the first block.
 
 #include "sound/sound.h"
 
-mix_channel* mix_channels;
-smp_header* smp_table;
-int8_t (*vol_table)[256];
-int16_t* mix_buffer;
-uint8_t* out_table;
-uint8_t mix_gain;
-uint8_t master_volume;
-uint8_t channel_count;
-uint16_t mix_rate;
-uint32_t tick_rest;
-std::mutex mix_lock;
 const uint8_t* pattern_table[128];
 uint16_t pattern_size[128];
 uint8_t order_list[128];
 uint8_t song_tempo;
 uint8_t song_speed;
-uint16_t tick_samples;
+uint16_t tick_samples = 848;
 
-void snd_pump() {}
-int32_t snd_write_block() { return PLAT_OK; }
-bool mix_init(uint32_t) { return true; }
-void mix_tables() {}
-void mix_block() {}
-void mix_add(uint8_t, uint32_t) {}
-void mix_add_direct(uint8_t, uint32_t) {}
-void sfx_start(const char*, uint16_t, uint32_t) {}
 void vrk_load(const char*) {}
-void song_start() {}
+
+void song_start() {
+    for (uint8_t k = 0; k < MIX_CHANNELS; ++k) {
+        mix_channel& c = mix_channels[k];
+        c.smp_ptr = nullptr;
+        c.smp_pos = 0;
+        c.smp_len = 0;
+        c.loop_start = 0;
+        c.loop_len = 0;
+        c.volume = 0;
+        c.frac = 0;
+        c.period = 0;
+        c.step = 0;
+        c.fx_flags = 0;
+    }
+    mix_tables();
+    mix_block();
+}
+
 void seq_tick() {}
 
-void sound_reset() {
-    snd_buffer = 0;
-    snd_buffer_size = 0;
-    snd_block_pos = 0;
-    snd_last_pos = 0;
+void vrk_reset() {
+    for (int i = 0; i < 128; ++i) {
+        pattern_table[i] = nullptr;
+        pattern_size[i] = 0;
+        order_list[i] = 0;
+    }
+}
+
+void seq_reset() {
+    song_tempo = 0;
+    song_speed = 0;
+    tick_samples = 848;
 }

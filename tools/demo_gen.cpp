@@ -113,7 +113,7 @@ struct player {
         std::vector<enemy> enemies;
         for (uint32_t i = 0; i < object_count; ++i) {
             const game_object& o = object_pool[i];
-            if (o.type != TYPE_ENEMY3 && o.type != TYPE_ENEMY4) continue;
+            if (o.type != TYPE_DART && o.type != TYPE_SAUCER) continue;
             if (o.hit_class == 0 || o.hit_class == HIT_REMOVE || o.hp <= 0) continue;
             enemies.push_back({double(o.x), double(o.y), double(o.w), double(o.h),
                                double(o.vx), double(o.vy)});
@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
         if (sim_passes() >= 3) p.frame(sim_passes() + 1);
         for (uint32_t i = 0; i < object_count; ++i) {
             const game_object& o = object_pool[i];
-            kills += o.type == TYPE_NONE && o.draw_mode == 2 && o.countdown == 15 &&
+            kills += o.type == TYPE_NONE && o.draw_mode == DRAW_ANIMATED && o.countdown == 15 &&
                      ((o.vx == 0 && o.vy == 3) || (o.vx == 2 && o.vy == 4));
         }
         if (scroll_layers[0].row < last_row) ++wraps;

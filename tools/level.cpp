@@ -4,13 +4,16 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "game/objects.h"
+
 namespace tool {
 
 const std::vector<spawn_kind>& spawn_kinds() {
     static const std::vector<spawn_kind> kinds = {
-        {"ship", 1, 48, 48},       {"shot", 2, 3, 12},     {"dart", 3, 42, 76},
-        {"saucer", 4, 59, 57},     {"explosion", 5, 64, 64}, {"bunker", 6, 128, 96},
-        {"bonus", 7, 24, 24},      {"logo", 8, 309, 197},
+        {"ship", SPAWN_SHIP, 48, 48},           {"shot", SPAWN_SHOT, 3, 12},
+        {"dart", SPAWN_DART, 42, 76},           {"saucer", SPAWN_SAUCER, 59, 57},
+        {"explosion", SPAWN_EXPLOSION, 64, 64}, {"bunker", SPAWN_BUNKER, 128, 96},
+        {"bonus", SPAWN_BONUS, 24, 24},         {"logo", SPAWN_LOGO, 309, 197},
     };
     return kinds;
 }

@@ -51,7 +51,8 @@ struct level_data {
 struct spawn_kind {
     const char* name;
     uint16_t type;
-    uint16_t width;  // the size it shows, for the level picture
+    uint16_t width;  // the size it shows, for the level picture: the
+                     // template's rectangle where it has one
     uint16_t height;
 };
 const std::vector<spawn_kind>& spawn_kinds();

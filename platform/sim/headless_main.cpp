@@ -1,7 +1,11 @@
 // tav-headless: the real start-up and frame loop on the simulated platform.
 //
 //   tav-headless --frames N [--input FILE] [--shot K:FILE.png]...
-//                [--audio FILE.wav] [--no-sound]
+//                [--audio FILE.wav] [--no-sound] [--sfx]
+//
+// --sfx prints every sound effect started, once the run is over, as
+// "sfx PASS NAME CHANNEL LENGTH OFFSET": OFFSET is where in the sound
+// written (the --audio file's samples) the effect's first sample lands.
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +24,7 @@ int usage(const char* what) {
     std::fprintf(stderr,
                  "tav-headless: %s\n"
                  "usage: tav-headless --frames N [--input FILE] "
-                 "[--shot K:FILE.png]... [--audio FILE.wav] [--no-sound]\n",
+                 "[--shot K:FILE.png]... [--audio FILE.wav] [--no-sound] [--sfx]\n",
                  what);
     return 2;
 }
@@ -39,6 +43,7 @@ int main(int argc, char** argv) {
     uint32_t frames = 0;
     std::string input, audio;
     bool no_sound = false;
+    bool print_sfx = false;
     std::multimap<uint32_t, std::string> shots;
 
     for (int i = 1; i < argc; ++i) {
@@ -61,6 +66,8 @@ int main(int argc, char** argv) {
             audio = argv[++i];
         } else if (arg == "--no-sound") {
             no_sound = true;
+        } else if (arg == "--sfx") {
+            print_sfx = true;
         } else {
             return usage(("unknown or incomplete option " + arg).c_str());
         }
@@ -69,6 +76,7 @@ int main(int argc, char** argv) {
 
     sim_reset();
     sim_echo_boxes(true);
+    sim_keep_records(!audio.empty());  // a long run stays in constant memory
     sim_set_frame_limit(frames);
     if (no_sound) sim_fail(sim_op::ds_create, DSERR_NODRIVER);
 
@@ -104,6 +112,12 @@ int main(int argc, char** argv) {
     });
 
     const int32_t code = sim_run();
+    if (print_sfx) {
+        for (const sim_sfx& s : sim_sfx_calls()) {
+            std::printf("sfx %u %s %u %u %u\n", s.pass, s.name.c_str(),
+                        static_cast<unsigned>(s.channel), s.length, s.audio_offset);
+        }
+    }
     std::fflush(stdout);
     if (!audio.empty() && !write_wav(audio, sim_audio())) {
         std::fprintf(stderr, "tav-headless: cannot write %s\n", audio.c_str());

@@ -41,6 +41,17 @@ enum class sim_op : uint8_t {
     count
 };
 
+// One sfx_start call: the pass it came in (from 1), its arguments, and how
+// many bytes of sound had been written by then, so that the effect's first
+// sample is at that offset of sim_audio() when the next block comes.
+struct sim_sfx {
+    uint32_t pass;
+    std::string name;
+    uint16_t channel;
+    uint32_t length;
+    uint32_t audio_offset;
+};
+
 struct sim_box {
     plat_window owner;
     std::string title;
@@ -58,12 +69,18 @@ void sim_reset();
 void sim_fail(sim_op op, int32_t result, uint32_t times = UINT32_MAX);
 // plat_alloc refuses every request of exactly this many bytes.
 void sim_fail_alloc(uint32_t size);
+// plat_alloc refuses every request of more than this many bytes, as a
+// machine with little memory would; 0: no limit.
+void sim_fail_alloc_above(uint32_t size);
 // Until the next sim_reset, plat_file_open serves these bytes under `name`
 // instead of the current folder's file of that name.
 void sim_add_file(const std::string& name, std::vector<uint8_t> data);
 void sim_set_pitch(int32_t pitch);
 void sim_set_ticks_per_wait(uint32_t ticks);
 void sim_set_sound_buffer_size(uint32_t bytes);
+// Puts the playing buffer's play cursor at `pos`; the ticks move it on from
+// there by 705.6 samples each.
+void sim_set_play_cursor(uint32_t pos);
 // After pass `passes` the quit message is delivered; 0: no limit.
 void sim_set_frame_limit(uint32_t passes);
 // Posts `msg` to the queue just before the message step of pass `pass`
@@ -73,6 +90,9 @@ void sim_post_at(uint32_t pass, const plat_msg& msg);
 void sim_post(const plat_msg& msg);
 // Runs after each frame's presentation (after the frame-rate line).
 void sim_on_frame(std::function<void(uint32_t pass)> hook);
+// False: the checked calls and the sound blocks are not kept, so that a
+// long run stays in constant memory (sim_calls and sim_audio stay empty).
+void sim_keep_records(bool keep);
 // Message boxes are also printed as "box: TITLE: TEXT" on standard output.
 void sim_echo_boxes(bool echo);
 
@@ -83,6 +103,10 @@ int32_t sim_run();
 // Records.
 const std::vector<sim_box>& sim_boxes();
 const std::vector<sim_op>& sim_calls();  // every checked call, in order
+// Every message handed to the default window procedure, in order; each
+// such call returns SIM_DEFAULT_RESULT.
+const std::vector<plat_msg>& sim_default_calls();
+constexpr int32_t SIM_DEFAULT_RESULT = 0x5157;
 uint32_t sim_call_count(sim_op op);
 uint32_t sim_passes();                   // message steps taken so far
 uint32_t sim_frames_shown();
@@ -94,6 +118,7 @@ int32_t sim_pitch();
 const uint8_t* sim_palette();            // 256 x (red, green, blue, flags)
 const std::vector<uint8_t>& sim_audio(); // every block written, in order
 uint8_t* sim_sound_buffer();
+const std::vector<sim_sfx>& sim_sfx_calls();  // every sfx_start, in order
 uint32_t sim_play_cursor();
 
 // Helpers for the input of tests and scripts.

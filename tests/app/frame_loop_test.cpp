@@ -101,6 +101,7 @@ TEST_F(frame_loop_test, label_blinks_17_on_16_off) {
 }
 
 TEST_F(frame_loop_test, ticks_merge_and_a_wrap_to_zero_waits_one_more) {
+    sound_off = 1;  // no sound was set up: the ticks only count
     ASSERT_TRUE(timer_start());
     // Five ticks while a frame was built release one frame.
     for (int i = 0; i < 5; ++i) timer_tick(0, 0, 0, 0, 0);

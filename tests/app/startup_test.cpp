@@ -63,7 +63,8 @@ TEST_F(startup_test, each_failing_step_shows_its_box_and_ends_with_0) {
           "status window: Cannot initialize Direct Sound!"},
          true},
         {"sound caps", [] { sim_fail(sim_op::ds_get_caps, PLAT_FAIL); },
-         {warn + "Getcaps faible"}, true},
+         {warn + "Getcaps faible", "status window: Cannot initialize Direct Sound!"},
+         true},
         {"clock", [] { sim_fail(sim_op::time_set_event, PLAT_FAIL); },
          {warn + "! cannot start the frame clock"}, false},
     };

@@ -117,19 +117,19 @@ TEST_F(behaviour_test, an_enemy_flashes_for_four_or_five_frames) {
     const bytes hurt = solid_image(4, 4, 2);
     for (bool enemy_first : {false, true}) {
         fresh();
-        object_templates[SPAWN_ENEMY3].sprite = normal.data();
+        object_templates[SPAWN_DART].sprite = normal.data();
         enmy2_frames[0] = hurt.data();
         enmy2_frames[1] = normal.data();
         game_object* enemy = nullptr;
-        if (enemy_first) enemy = spawn(SPAWN_ENEMY3, 100, 100);
+        if (enemy_first) enemy = spawn(SPAWN_DART, 100, 100);
         game_object* shot = spawn(SPAWN_SHOT, 120, 130);
         shot->vy = 0;
-        if (!enemy_first) enemy = spawn(SPAWN_ENEMY3, 100, 100);
+        if (!enemy_first) enemy = spawn(SPAWN_DART, 100, 100);
         enemy->vy = 0;
 
         auto find_enemy = [] {
             for (uint16_t i = 0; i < object_count; ++i) {
-                if (object_pool[i].type == TYPE_ENEMY3) return &object_pool[i];
+                if (object_pool[i].type == TYPE_DART) return &object_pool[i];
             }
             return static_cast<game_object*>(nullptr);
         };
@@ -149,7 +149,7 @@ TEST_F(behaviour_test, an_enemy_flashes_for_four_or_five_frames) {
         }
         EXPECT_EQ(frames, enemy_first ? 5 : 4);
         EXPECT_EQ(enemy->sprite, normal.data());
-        EXPECT_EQ(enemy->draw_mode, 1);
+        EXPECT_EQ(enemy->draw_mode, DRAW_SPRITE);
         for (size_t i = 0; i + 1 < shown.size(); ++i) {
             EXPECT_NE(shown[i], shown[i + 1]) << "frame " << i;
         }
@@ -159,11 +159,11 @@ TEST_F(behaviour_test, an_enemy_flashes_for_four_or_five_frames) {
 TEST_F(behaviour_test, flash_end_leaves_other_types_alone) {
     game_object* shot = object_spawn(SPAWN_SHOT);
     shot->callback = flash_end;
-    shot->draw_mode = 2;
+    shot->draw_mode = DRAW_ANIMATED;
     current_object = shot;
     flash_end();
     EXPECT_EQ(shot->callback, flash_end);
-    EXPECT_EQ(shot->draw_mode, 2);
+    EXPECT_EQ(shot->draw_mode, DRAW_ANIMATED);
 }
 
 // Frame lists step once per drawn frame and wrap at their end entry; a
@@ -174,7 +174,7 @@ TEST_F(behaviour_test, frame_lists_step_only_when_drawn) {
     game_object* drawn = still(10, 10, 1, 1);
     game_object* hidden = still(20, 20, 1, 1);
     for (game_object* o : {drawn, hidden}) {
-        o->draw_mode = 2;
+        o->draw_mode = DRAW_ANIMATED;
         o->frames = list;
         o->sprite = list[0];
     }
@@ -222,8 +222,8 @@ TEST_F(behaviour_test, each_enemy_type_flashes_with_its_own_images) {
         const hpx_sprite* const* frames;
     };
     const row rows[] = {
-        {SPAWN_ENEMY3, "ENMY21.HPX", "ENMY2.HPX", enmy2_frames},
-        {SPAWN_ENEMY4, "ENMY31.HPX", "ENMY3.HPX", enmy3_frames},
+        {SPAWN_DART, "ENMY21.HPX", "ENMY2.HPX", enmy2_frames},
+        {SPAWN_SAUCER, "ENMY31.HPX", "ENMY3.HPX", enmy3_frames},
     };
     for (const row& r : rows) {
         object_count = 0;
@@ -237,7 +237,7 @@ TEST_F(behaviour_test, each_enemy_type_flashes_with_its_own_images) {
         current_object = enemy;
         flash_end();
         EXPECT_EQ(enemy->sprite, hpx_find(r.normal)) << r.type;
-        EXPECT_EQ(enemy->draw_mode, 1);
+        EXPECT_EQ(enemy->draw_mode, DRAW_SPRITE);
         EXPECT_EQ(enemy->callback, nullptr);
     }
 }
@@ -250,7 +250,7 @@ TEST_F(behaviour_test, a_full_pool_leaves_every_record_alone) {
     frame_tick = 100;
     game_object* ship = ship_at(300, 200);
     game_object* bunker = spawn(SPAWN_BUNKER, 100, 100);
-    game_object* enemy = spawn(SPAWN_ENEMY3, 400, 100);
+    game_object* enemy = spawn(SPAWN_DART, 400, 100);
     enemy->death_spawn = SPAWN_BONUS;
     while (object_count < OBJECT_POOL_SIZE) still(0, 0, 1, 1)->x = 123;
     const game_object last = object_pool[OBJECT_POOL_SIZE - 1];

@@ -16,7 +16,8 @@ struct rect {
 // as the second losing the first's one hit point.
 class collision_test : public objects_test {
 protected:
-    bool collide(const rect& a, const rect& b, uint8_t mask = 2, uint8_t cls = 2);
+    bool collide(const rect& a, const rect& b, uint8_t mask = HIT_BY_SHOT,
+                 uint8_t cls = HIT_BY_SHOT);
 };
 
 bool collision_test::collide(const rect& a, const rect& b, uint8_t mask,
@@ -28,12 +29,12 @@ bool collision_test::collide(const rect& a, const rect& b, uint8_t mask,
     game_object* objs[] = {p, q};
     for (int i = 0; i < 2; ++i) {
         objs[i]->callback = nullptr;
-        objs[i]->move_mode = 1;
+        objs[i]->move_mode = MOVE_STILL;
         objs[i]->x = rs[i]->x;
         objs[i]->y = rs[i]->y;
         objs[i]->w = rs[i]->w;
         objs[i]->h = rs[i]->h;
-        objs[i]->hit_class = 4;
+        objs[i]->hit_class = HIT_BY_ENEMY;
     }
     p->hit_mask = mask;
     q->hit_class = cls;
@@ -74,21 +75,21 @@ TEST_F(collision_test, rectangles_must_cross_strictly_in_both_directions) {
 
 TEST_F(collision_test, only_the_first_records_mask_against_the_seconds_class) {
     const rect a{10, 10, 20, 20}, b{15, 15, 20, 20};
-    EXPECT_TRUE(collide(a, b, 2 | 16, 2));
-    EXPECT_FALSE(collide(a, b, 1, 2));  // the second's own mask is not asked
+    EXPECT_TRUE(collide(a, b, HIT_BY_SHOT | HIT_BY_BONUS, HIT_BY_SHOT));
+    EXPECT_FALSE(collide(a, b, HIT_BY_SHIP, HIT_BY_SHOT));  // the second's own mask is not asked
 }
 
 // Every pair of spawn types in both pool orders: exactly ship and enemy,
 // ship and bonus, shot and enemy, shot and bunker meet.
 TEST_F(collision_test, pairs_that_meet_do_so_in_either_pool_order) {
-    const uint16_t types[] = {SPAWN_SHIP, SPAWN_SHOT,   SPAWN_ENEMY3,
-                              SPAWN_ENEMY4, SPAWN_BUNKER, SPAWN_BONUS,
+    const uint16_t types[] = {SPAWN_SHIP, SPAWN_SHOT,   SPAWN_DART,
+                              SPAWN_SAUCER, SPAWN_BUNKER, SPAWN_BONUS,
                               SPAWN_EXPLOSION, SPAWN_LOGO};
     auto meets = [](uint16_t a, uint16_t b) {
         auto is = [&](uint16_t x, uint16_t y) {
             return (a == x && b == y) || (a == y && b == x);
         };
-        for (uint16_t enemy : {SPAWN_ENEMY3, SPAWN_ENEMY4}) {
+        for (uint16_t enemy : {SPAWN_DART, SPAWN_SAUCER}) {
             if (is(SPAWN_SHIP, enemy) || is(SPAWN_SHOT, enemy)) return true;
         }
         return is(SPAWN_SHIP, SPAWN_BONUS) || is(SPAWN_SHOT, SPAWN_BUNKER);
@@ -100,7 +101,7 @@ TEST_F(collision_test, pairs_that_meet_do_so_in_either_pool_order) {
             game_object* q = spawn(b, 110, 110);
             for (game_object* o : {p, q}) {
                 o->callback = nullptr;
-                o->move_mode = 1;
+                o->move_mode = MOVE_STILL;
                 o->w = o->h = 50;
             }
             const game_object before_p = *p, before_q = *q;
@@ -131,31 +132,31 @@ TEST_F(collision_test, damage_goes_both_ways_with_the_old_hit_points) {
         uint8_t deaths;
     };
     const row rows[] = {
-        {"ship and type 3 enemy", {SPAWN_SHIP, 20, becomes::survivor, 18},
-         {SPAWN_ENEMY3, 2, becomes::explosion, 0}, 2, 1, 0},
+        {"ship and dart", {SPAWN_SHIP, 20, becomes::survivor, 18},
+         {SPAWN_DART, 2, becomes::explosion, 0}, 2, 1, 0},
         {"ship with less hp than the enemy", {SPAWN_SHIP, 1, becomes::explosion, 0},
-         {SPAWN_ENEMY3, 2, becomes::survivor, 1}, 0, 0, 1},
+         {SPAWN_DART, 2, becomes::survivor, 1}, 0, 0, 1},
         {"ship and bonus", {SPAWN_SHIP, 20, becomes::survivor, 20},
          {SPAWN_BONUS, 0, becomes::empty, 0}, 1, 2, 0},
         {"bonus at gun level 3", {SPAWN_SHIP, 20, becomes::survivor, 20},
          {SPAWN_BONUS, 0, becomes::empty, 0}, 3, 3, 0},
         {"bonus and ship", {SPAWN_BONUS, 0, becomes::empty, 0},
          {SPAWN_SHIP, 20, becomes::survivor, 20}, 0, 1, 0},
-        {"type 4 enemy and side shot", {SPAWN_ENEMY4, 1, becomes::explosion, 0},
+        {"saucer and side shot", {SPAWN_SAUCER, 1, becomes::explosion, 0},
          {SPAWN_SHOT, 2, becomes::survivor, 1}, 0, 0, 0},
-        {"side shot and type 4 enemy", {SPAWN_SHOT, 2, becomes::survivor, 1},
-         {SPAWN_ENEMY4, 1, becomes::explosion, 0}, 0, 0, 0},
+        {"side shot and saucer", {SPAWN_SHOT, 2, becomes::survivor, 1},
+         {SPAWN_SAUCER, 1, becomes::explosion, 0}, 0, 0, 0},
         // The shot is an impact with 0 hp by the time the enemy is hurt;
         // the enemy still loses the shot's 1.
-        {"shot and type 3 enemy", {SPAWN_SHOT, 1, becomes::impact, 0},
-         {SPAWN_ENEMY3, 2, becomes::survivor, 1}, 0, 0, 0},
-        {"type 3 enemy and side shot", {SPAWN_ENEMY3, 2, becomes::explosion, 0},
+        {"shot and dart", {SPAWN_SHOT, 1, becomes::impact, 0},
+         {SPAWN_DART, 2, becomes::survivor, 1}, 0, 0, 0},
+        {"dart and side shot", {SPAWN_DART, 2, becomes::explosion, 0},
          {SPAWN_SHOT, 2, becomes::impact, 0}, 0, 0, 0},
         {"shot and bunker", {SPAWN_SHOT, 1, becomes::impact, 0},
          {SPAWN_BUNKER, 5, becomes::survivor, 4}, 0, 0, 0},
         {"ship and enemy, ship hit at gun level 0",
          {SPAWN_SHIP, 20, becomes::survivor, 18},
-         {SPAWN_ENEMY3, 2, becomes::explosion, 0}, 0, 0, 0},
+         {SPAWN_DART, 2, becomes::explosion, 0}, 0, 0, 0},
     };
     for (const row& r : rows) {
         fresh();
@@ -186,22 +187,22 @@ TEST_F(collision_test, damage_goes_both_ways_with_the_old_hit_points) {
                 break;
             case becomes::explosion:
                 EXPECT_EQ(o.frames, xp_frames) << at;
-                EXPECT_EQ(o.draw_mode, 2) << at;
+                EXPECT_EQ(o.draw_mode, DRAW_ANIMATED) << at;
                 EXPECT_EQ(o.type, TYPE_NONE) << at;
                 break;
             case becomes::impact:
                 EXPECT_EQ(o.callback, object_remove) << at;
-                EXPECT_EQ(o.draw_mode, 1) << at;
+                EXPECT_EQ(o.draw_mode, DRAW_SPRITE) << at;
                 EXPECT_EQ(o.frames, nullptr) << at;
                 EXPECT_EQ(o.type, TYPE_NONE) << at;
                 break;
             case becomes::empty:
                 EXPECT_EQ(o.callback, object_remove) << at;
-                EXPECT_EQ(o.draw_mode, 0) << at;
+                EXPECT_EQ(o.draw_mode, DRAW_NONE) << at;
                 EXPECT_EQ(o.type, TYPE_NONE) << at;
                 break;
             }
-            EXPECT_LT(o.hit_class, 255) << at;
+            EXPECT_NE(o.hit_class, HIT_REMOVE) << at;
             if (want.after != becomes::survivor) {
                 EXPECT_EQ(o.hit_class, 0) << at;
             }
@@ -213,7 +214,7 @@ TEST_F(collision_test, damage_goes_both_ways_with_the_old_hit_points) {
 
 TEST_F(collision_test, a_destroyed_shot_becomes_an_impact_and_the_enemy_flashes) {
     game_object* shot = spawn(SPAWN_SHOT, 120, 150);
-    game_object* enemy = spawn(SPAWN_ENEMY3, 100, 140);
+    game_object* enemy = spawn(SPAWN_DART, 100, 140);
     shot->vy = 0;
     enemy->vy = 0;
     objects_update();
@@ -228,12 +229,12 @@ TEST_F(collision_test, a_destroyed_shot_becomes_an_impact_and_the_enemy_flashes)
     objects_update();                // the impact's countdown runs out
     objects_update();
     EXPECT_EQ(object_count, 1);
-    EXPECT_EQ(object_pool[0].type, TYPE_ENEMY3);
+    EXPECT_EQ(object_pool[0].type, TYPE_DART);
 }
 
 TEST_F(collision_test, the_ship_collides_where_it_stood_before_following_the_mouse) {
     game_object* ship = spawn(SPAWN_SHIP, 100, 100);
-    game_object* enemy = spawn(SPAWN_ENEMY3, 120, 120);
+    game_object* enemy = spawn(SPAWN_DART, 120, 120);
     enemy->vy = 0;
     // player_control moves the ship to the mouse at (0, 0) before the test.
     objects_update();
@@ -247,15 +248,15 @@ TEST_F(collision_test, the_ship_collides_where_it_stood_before_following_the_mou
 // empty record. The explosion has 0 hp, so the second enemy is not hurt.
 TEST_F(collision_test, a_record_destroyed_in_its_visit_can_be_destroyed_again) {
     game_object* ship = spawn(SPAWN_SHIP, 100, 100);
-    game_object* strong = spawn(SPAWN_ENEMY3, 110, 110);
-    game_object* second = spawn(SPAWN_ENEMY3, 120, 120);
+    game_object* strong = spawn(SPAWN_DART, 110, 110);
+    game_object* second = spawn(SPAWN_DART, 120, 120);
     strong->hp = 30;
     strong->vy = second->vy = 0;
     objects_update();
     EXPECT_EQ(player_deaths, 1);
     EXPECT_EQ(ship->callback, object_remove);
     EXPECT_EQ(ship->countdown, 0);  // empty, not an explosion of 16 frames
-    EXPECT_EQ(ship->draw_mode, 0);
+    EXPECT_EQ(ship->draw_mode, DRAW_NONE);
     EXPECT_EQ(ship->hit_class, 0);
     EXPECT_EQ(strong->hp, 10);
     EXPECT_EQ(strong->callback, flash_end);
@@ -270,7 +271,7 @@ TEST_F(collision_test, a_record_destroyed_in_its_visit_can_be_destroyed_again) {
 // first in the pool.
 TEST_F(collision_test, the_first_record_is_dealt_with_before_the_second) {
     game_object* shot = spawn(SPAWN_SHOT, 120, 150);
-    game_object* enemy = spawn(SPAWN_ENEMY4, 100, 140);
+    game_object* enemy = spawn(SPAWN_SAUCER, 100, 140);
     shot->vy = 0;
     enemy->vx = enemy->vy = 0;
     shot->death_spawn = SPAWN_BONUS;
@@ -285,7 +286,7 @@ TEST_F(collision_test, the_first_record_is_dealt_with_before_the_second) {
 }
 
 TEST_F(collision_test, an_enemys_explosion_drifts_on_with_its_speed) {
-    game_object* enemy = spawn(SPAWN_ENEMY4, 100, 140);  // moves by (2, 4)
+    game_object* enemy = spawn(SPAWN_SAUCER, 100, 140);  // moves by (2, 4)
     game_object* side_shot = spawn(SPAWN_SHOT, 120, 150);
     side_shot->hp = 2;
     side_shot->vy = 0;
@@ -304,9 +305,9 @@ TEST_F(collision_test, an_enemys_explosion_drifts_on_with_its_speed) {
 // visit goes on to the new one and meets it too.
 TEST_F(collision_test, a_record_spawned_during_a_visit_is_met_in_it) {
     game_object* ship = spawn(SPAWN_SHIP, 100, 100);
-    game_object* enemy = spawn(SPAWN_ENEMY3, 110, 90);
+    game_object* enemy = spawn(SPAWN_DART, 110, 90);
     enemy->vy = 0;
-    enemy->death_spawn = SPAWN_ENEMY3;  // at (131, 128)
+    enemy->death_spawn = SPAWN_DART;  // at (131, 128)
     objects_update();
     EXPECT_EQ(ship->hp, 20 - 2 - 2);
     ASSERT_EQ(object_count, 3);
@@ -317,9 +318,9 @@ TEST_F(collision_test, a_record_spawned_during_a_visit_is_met_in_it) {
 TEST_F(collision_test, records_with_no_hit_points_do_nothing_to_each_other) {
     game_object* a = still(10, 10, 20, 20);
     game_object* b = still(15, 15, 20, 20);
-    a->hit_mask = 2;
-    a->hit_class = 4;
-    b->hit_class = 2;
+    a->hit_mask = HIT_BY_SHOT;
+    a->hit_class = HIT_BY_ENEMY;
+    b->hit_class = HIT_BY_SHOT;
     a->type = b->type = TYPE_SHOT;  // would become impacts if destroyed
     objects_update();
     EXPECT_EQ(a->type, TYPE_SHOT);

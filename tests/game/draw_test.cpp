@@ -26,7 +26,7 @@ TEST_F(draw_test, layers_go_bottom_up_and_older_records_first) {
         game_object* o = still(static_cast<int16_t>(100 + 8 * i),
                                static_cast<int16_t>(100 + 8 * i), 1, 1);
         o->layer = rows[i].layer;
-        o->draw_mode = 1;
+        o->draw_mode = DRAW_SPRITE;
         o->sprite = images[i].data();
     }
     objects_update();
@@ -48,9 +48,10 @@ TEST_F(draw_test, only_draw_modes_1_and_2_on_layers_0_to_3_are_drawn) {
         bool drawn;
     };
     const row rows[] = {
-        {0, 1, true, true},  {3, 2, true, true},  {0, 0, true, false},
-        {0, 3, true, false}, {4, 1, true, false}, {9, 2, true, false},
-        {2, 1, false, false}, {2, 2, false, false},
+        {0, DRAW_SPRITE, true, true},    {3, DRAW_ANIMATED, true, true},
+        {0, DRAW_NONE, true, false},     {0, 3, true, false},  // any other mode
+        {4, DRAW_SPRITE, true, false},   {9, DRAW_ANIMATED, true, false},
+        {2, DRAW_SPRITE, false, false},  {2, DRAW_ANIMATED, false, false},
     };
     for (const row& r : rows) {
         fresh();
@@ -96,7 +97,7 @@ TEST_F(draw_test, sprites_init_fills_templates_and_frame_lists) {
     };
     const row rows[] = {
         {SPAWN_SHIP, "FLY1.HPX"},       {SPAWN_SHOT, "SHOT1.HPX"},
-        {SPAWN_ENEMY3, "ENMY2.HPX"},    {SPAWN_ENEMY4, "ENMY3.HPX"},
+        {SPAWN_DART, "ENMY2.HPX"},    {SPAWN_SAUCER, "ENMY3.HPX"},
         {SPAWN_EXPLOSION, "XP01.HPX"},  {SPAWN_BONUS, "BONUS_1.HPX"},
         {SPAWN_LOGO, "NUR_LOGO.HPX"},   {TEMPLATE_IMPACT, "XP00.HPX"},
     };
@@ -161,7 +162,7 @@ TEST_F(draw_test, missing_or_damaged_images_are_not_drawn) {
         ASSERT_TRUE(load(without("ENMY21.HPX", damage)));
         EXPECT_EQ(enmy2_frames[0], nullptr);
         EXPECT_EQ(enmy2_frames[1], nullptr);
-        game_object* enemy = spawn(SPAWN_ENEMY3, 100, 100);
+        game_object* enemy = spawn(SPAWN_DART, 100, 100);
         enemy->vy = 0;
         object_hit(enemy);
         for (int i = 0; i < 4; ++i) {

@@ -29,13 +29,13 @@ class headless_play_test : public game_test {};
 constexpr uint32_t PASSES = 760;
 
 std::vector<archive_item> waved_game() {
-    std::vector<std::vector<wave_spawn>> waves(14);
-    waves[0] = {{SPAWN_ENEMY3, 50, 86}};  // at (50, 0) in pass 65
+    std::vector<wave_record> waves(14);
+    waves[0] = {{SPAWN_DART, 50, 86}};  // at (50, 0) in pass 65
     waves[2] = {{SPAWN_BUNKER, 0, 86}};
-    waves[9] = std::vector<wave_spawn>(10, wave_spawn{SPAWN_ENEMY3, 50, 86});
+    waves[9] = wave_record(10, wave_spawn{SPAWN_DART, 50, 86});
     std::vector<archive_item> items = object_game();
     for (archive_item& it : items) {
-        if (it.name == "LEVEL.YAT") it.data = level_with_waves(20, waves);
+        if (it.name == "LEVEL.YAT") it.data = minimal_level(20, waves);
     }
     return items;
 }
@@ -110,8 +110,8 @@ TEST_F(headless_play_test, scripted_game_shows_each_event_in_its_frame) {
     };
     sim_on_frame([&](uint32_t pass) {
         if (pass == 301 || pass == 302) frames[pass] = picture();
-        const game_object* enemy = find_type(TYPE_ENEMY3);
-        if (enemy && enemy->draw_mode == 2 && !seen.count("enemy explodes")) {
+        const game_object* enemy = find_type(TYPE_DART);
+        if (enemy && enemy->draw_mode == DRAW_ANIMATED && !seen.count("enemy explodes")) {
             mark("enemy flashes", pass);
         }
         if (seen.count("enemy flashes") && !enemy && !seen.count("bunker")) {
@@ -133,7 +133,7 @@ TEST_F(headless_play_test, scripted_game_shows_each_event_in_its_frame) {
             }
             if (fresh == 2) mark("two shots", pass);
         }
-        if (!ten_at && count_if([](const game_object& o) { return o.type == TYPE_ENEMY3; }) == 10) {
+        if (!ten_at && count_if([](const game_object& o) { return o.type == TYPE_DART; }) == 10) {
             ten_at = pass;
         }
         if (player_deaths) {

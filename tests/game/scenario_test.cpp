@@ -83,7 +83,7 @@ TEST_F(scenario_test, two_shots_destroy_a_type_3_enemy_with_a_flash_between) {
     uint8_t explosion_colour = 0;
     sim_on_frame([&](uint32_t pass) {
         if (pass == 5) {
-            game_object* e = object_spawn(SPAWN_ENEMY3);
+            game_object* e = object_spawn(SPAWN_DART);
             ASSERT_NE(e, nullptr);
             e->x = 30;
             e->y = 0;
@@ -91,14 +91,14 @@ TEST_F(scenario_test, two_shots_destroy_a_type_3_enemy_with_a_flash_between) {
         if (pass <= 5) {
                 return;
         }
-        const game_object* e = find([](const game_object& o) { return o.type == TYPE_ENEMY3; });
+        const game_object* e = find([](const game_object& o) { return o.type == TYPE_DART; });
         phase now = gone;
         if (e) {
             last_x = e->x;
             last_y = e->y;
             // High on the enemy, where no impact of a shot reaches.
             const uint8_t centre = shown_pixel(e->x + 21, e->y + 10);
-            if (e->draw_mode == 2) {
+            if (e->draw_mode == DRAW_ANIMATED) {
                 now = flashing;
                 flash_colours.push_back(centre);
             } else {
@@ -197,7 +197,7 @@ TEST_F(scenario_test, the_ship_destroyed_ends_the_game) {
     std::vector<uint16_t> delays;
     sim_on_frame([&](uint32_t pass) {
         if (pass == 5) {
-            game_object* e = object_spawn(SPAWN_ENEMY3);
+            game_object* e = object_spawn(SPAWN_DART);
             ASSERT_NE(e, nullptr);
             e->x = 310;
             e->y = 380;
@@ -230,7 +230,7 @@ TEST_F(scenario_test, the_ship_destroyed_ends_the_game) {
         EXPECT_EQ(delays[i], 2) << i;
     }
     // The enemy took the ship's 20 and is left with 10.
-    const game_object* e = find([](const game_object& o) { return o.type == TYPE_ENEMY3; });
+    const game_object* e = find([](const game_object& o) { return o.type == TYPE_DART; });
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->hp, 10);
 }

@@ -43,7 +43,7 @@ TEST_F(update_test, records_leaving_the_picture_are_culled_after_their_move) {
         fresh();
         game_object* o = still(static_cast<int16_t>(r.x - r.vx),
                                static_cast<int16_t>(r.y - r.vy), 20, 20);
-        o->move_mode = 0;
+        o->move_mode = MOVE_VELOCITY;
         o->vx = r.vx;
         o->vy = r.vy;
         objects_update();
@@ -72,11 +72,11 @@ void call_back_in() {
 TEST_F(update_test, culling_uses_the_position_and_speed_from_before_the_callback) {
     game_object* leaving = still(100, 100, 20, 20);
     leaving->callback = send_off_the_top;
-    leaving->move_mode = 0;
+    leaving->move_mode = MOVE_VELOCITY;
     leaving->x = 1;  // a tag
     game_object* returning = still(100, -50, 20, 20);
     returning->callback = call_back_in;
-    returning->move_mode = 0;
+    returning->move_mode = MOVE_VELOCITY;
     returning->vy = -1;
     returning->x = 2;
     objects_update();
@@ -93,7 +93,7 @@ TEST_F(update_test, background_riders_move_with_layer_0_even_while_it_waits) {
     scroll_layers[0].delay_left = 2;
     game_object* bunker = spawn(SPAWN_BUNKER, 100, 590);
     game_object* still_one = still(300, 300, 10, 10);
-    still_one->vx = 5;  // move mode 1 ignores the speed
+    still_one->vx = 5;  // MOVE_STILL ignores the speed
     objects_update();
     EXPECT_EQ(bunker->y, 592);
     EXPECT_EQ(still_one->x, 300);
@@ -142,7 +142,7 @@ TEST_F(update_test, spawn_types_without_a_template_give_an_empty_record) {
     for (uint16_t type : {0, 9, 10, 255, 65535}) {
         fresh();
         game_object* o = spawn(type, 100, 100);
-        EXPECT_EQ(o->draw_mode, 0) << type;
+        EXPECT_EQ(o->draw_mode, DRAW_NONE) << type;
         EXPECT_EQ(o->hit_class, 0) << type;
         EXPECT_EQ(o->callback, object_remove) << type;
         objects_update();
@@ -154,7 +154,7 @@ TEST_F(update_test, the_1025th_spawn_gives_nothing_and_changes_nothing) {
     for (int i = 0; i < 1024; ++i) ASSERT_NE(object_spawn(SPAWN_SHOT), nullptr) << i;
     object_pool[1023].x = 77;
     const game_object last = object_pool[1023];
-    EXPECT_EQ(object_spawn(SPAWN_ENEMY3), nullptr);
+    EXPECT_EQ(object_spawn(SPAWN_DART), nullptr);
     EXPECT_EQ(object_spawn(SPAWN_BUNKER), nullptr);
     EXPECT_EQ(object_count, 1024);
     EXPECT_EQ(object_pool[1023].x, 77);
@@ -176,7 +176,7 @@ TEST_F(update_test, records_spawned_during_the_update_are_processed_in_it) {
     object_templates[SPAWN_SHOT].sprite = image.data();
     game_object* spawner = still(0, 0, 1, 1);
     spawner->callback = spawn_a_shot;
-    game_object* enemy = spawn(SPAWN_ENEMY3, 100, 137);  // 140 after its move
+    game_object* enemy = spawn(SPAWN_DART, 100, 137);  // 140 after its move
     objects_update();
     ASSERT_EQ(object_count, 3);
     EXPECT_EQ(enemy->hp, 1);                   // hurt by the new shot
@@ -196,7 +196,7 @@ TEST_F(update_test, the_bunker_bursts_into_a_bonus_and_32_explosions) {
     scroll_layers[0].speed = 2;
     game_object* bunker = spawn(SPAWN_BUNKER, 200, 100);  // 102 after its move
     EXPECT_EQ(bunker->death_spawn, SPAWN_BONUS);
-    EXPECT_EQ(bunker->draw_mode, 1);
+    EXPECT_EQ(bunker->draw_mode, DRAW_SPRITE);
     bunker->hp = 1;
     spawn(SPAWN_SHOT, 250, 162);  // inside the bunker
 

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include "tests/support/harness.h"
+#include "tests/support/level_fixture.h"
 #include "tests/support/process.h"
 
 namespace {

@@ -136,7 +136,7 @@ TEST_F(level_test, sixty_two_decoded_tiles_among_a_hundred_fit) {
         level.tiles.push_back({"T", static_cast<uint16_t>(i < 76 && i % 2 ? 1 : 0)});
     }
     int decoded = 0;
-    for (const level_tile& t : level.tiles) decoded += (t.flags & 1) == 0;
+    for (const tile_desc& t : level.tiles) decoded += (t.flags & 1) == 0;
     ASSERT_EQ(decoded, 62);
     level.layers = {plain_layer(8, 99)};
     ASSERT_TRUE(load({{"LEVEL.YAT", build_level(level)},

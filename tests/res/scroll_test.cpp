@@ -22,12 +22,7 @@ protected:
         for (size_t k = 0; k < records.size(); ++k) {
             record_at[at] = static_cast<int>(k);
             bytes rec;
-            put_u16(rec, static_cast<uint16_t>(records[k].size()));
-            for (const wave_spawn& s : records[k]) {
-                put_u16(rec, s.type);
-                put_u16(rec, s.x);
-                put_u16(rec, s.y);
-            }
+            put_wave_record(rec, records[k]);
             std::copy(rec.begin(), rec.end(), script.begin() + at);
             at += static_cast<uint32_t>(rec.size());
         }

@@ -4,30 +4,35 @@
 
 #include "app/app.h"
 #include "res/rhf.h"
-#include "tests/support/rle_image.h"
 #include "video/display.h"
 #include "video/sprite.h"
 
-bytes wide_image(uint16_t width, uint16_t height, uint8_t colour) {
-    return fill_image(width, height, colour);
+namespace {
+
+// A solid image the size of a template's collision rectangle.
+bytes sized_as(uint16_t type, uint8_t colour) {
+    const object_template& t = object_templates[type];
+    return solid_image(static_cast<uint16_t>(t.w), static_cast<uint16_t>(t.h), colour);
 }
+
+}  // namespace
 
 std::vector<archive_item> object_images() {
     std::vector<archive_item> items = {
-        {"FLY1.HPX", wide_image(48, 48, C_SHIP)},
-        {"SHOT1.HPX", wide_image(3, 12, C_SHOT)},
-        {"ENMY2.HPX", wide_image(42, 76, C_ENMY2)},
-        {"ENMY21.HPX", wide_image(42, 76, C_ENMY21)},
-        {"ENMY3.HPX", wide_image(59, 57, C_ENMY3)},
-        {"ENMY31.HPX", wide_image(59, 57, C_ENMY31)},
-        {"XP00.HPX", wide_image(40, 40, C_XP00)},
-        {"BUNK00.HPX", wide_image(128, 96, C_BUNKER)},
-        {"BONUS_1.HPX", wide_image(24, 24, C_BONUS)},
-        {"NUR_LOGO.HPX", wide_image(309, 197, C_LOGO)},
+        {"FLY1.HPX", sized_as(SPAWN_SHIP, C_SHIP)},
+        {"SHOT1.HPX", sized_as(SPAWN_SHOT, C_SHOT)},
+        {"ENMY2.HPX", sized_as(SPAWN_DART, C_ENMY2)},
+        {"ENMY21.HPX", sized_as(SPAWN_DART, C_ENMY21)},
+        {"ENMY3.HPX", sized_as(SPAWN_SAUCER, C_ENMY3)},
+        {"ENMY31.HPX", sized_as(SPAWN_SAUCER, C_ENMY31)},
+        {"XP00.HPX", solid_image(40, 40, C_XP00)},
+        {"BUNK00.HPX", sized_as(SPAWN_BUNKER, C_BUNKER)},
+        {"BONUS_1.HPX", sized_as(SPAWN_BONUS, C_BONUS)},
+        {"NUR_LOGO.HPX", sized_as(SPAWN_LOGO, C_LOGO)},
     };
     for (uint8_t i = 0; i < 8; ++i) {
         const std::string name = "XP0" + std::to_string(i + 1) + ".HPX";
-        items.push_back({name, wide_image(16, 16, static_cast<uint8_t>(C_XP01 + i))});
+        items.push_back({name, solid_image(16, 16, static_cast<uint8_t>(C_XP01 + i))});
     }
     return items;
 }
@@ -36,23 +41,6 @@ std::vector<archive_item> object_game() {
     std::vector<archive_item> items = minimal_game();
     for (archive_item& it : object_images()) items.push_back(std::move(it));
     return items;
-}
-
-bytes level_with_waves(uint16_t rows, const std::vector<std::vector<wave_spawn>>& waves) {
-    bytes b;
-    put_u16(b, static_cast<uint16_t>(waves.size() + 5));
-    for (const std::vector<wave_spawn>& wave : waves) {
-        put_u16(b, static_cast<uint16_t>(wave.size()));
-        for (const wave_spawn& s : wave) {
-            put_u16(b, s.type);
-            put_u16(b, s.x);
-            put_u16(b, s.y);
-        }
-    }
-    // The rest as minimal_level has it: one tile, one layer.
-    const bytes plain = minimal_level(rows);
-    b.insert(b.end(), plain.begin() + 2, plain.end());
-    return b;
 }
 
 void objects_test::SetUp() {
@@ -76,7 +64,7 @@ bool objects_test::load(const std::vector<archive_item>& items) {
 game_object* objects_test::still(int16_t x, int16_t y, int16_t w, int16_t h) {
     game_object* obj = object_spawn(SPAWN_EMPTY);
     obj->callback = nullptr;
-    obj->move_mode = 1;
+    obj->move_mode = MOVE_STILL;
     obj->x = x;
     obj->y = y;
     obj->w = w;

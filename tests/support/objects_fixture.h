@@ -9,6 +9,7 @@
 
 #include "game/objects.h"
 #include "tests/support/harness.h"
+#include "tests/support/level_fixture.h"
 
 // The colour of each object image in object_images().
 enum image_colour : uint8_t {
@@ -27,23 +28,10 @@ enum image_colour : uint8_t {
     C_LOGO,
 };
 
-// A run-length image of any width: each row is fill runs of `colour`.
-bytes wide_image(uint16_t width, uint16_t height, uint8_t colour);
 // Every image the objects look up, sized as its object's rectangle.
 std::vector<archive_item> object_images();
 // minimal_game() and object_images(), with the palette first.
 std::vector<archive_item> object_game();
-
-// One spawn of a wave record: a spawn type, the x it gets, and the
-// distance that becomes its y (86 - y at release, with layer 0 at pos 0).
-struct wave_spawn {
-    uint16_t type;
-    uint16_t x;
-    uint16_t y;
-};
-// minimal_level() with wave records: record i is released as layer 0 moves
-// on by its (i + 1)th tile row, at pass 64 (i + 1) of a game.
-bytes level_with_waves(uint16_t rows, const std::vector<std::vector<wave_spawn>>& waves);
 
 class objects_test : public game_test {
 protected:

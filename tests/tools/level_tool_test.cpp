@@ -1,7 +1,9 @@
 // The level's text source: what it turns into, and how each fault in it is
 // reported.
 
+#include "game/objects.h"
 #include "tests/support/harness.h"
+#include "tests/support/level_fixture.h"
 #include "tools/level.h"
 
 namespace {
@@ -49,15 +51,12 @@ TEST(level_tool, text_becomes_the_binary_the_game_reads) {
     EXPECT_EQ(level.waves[1][0].x, 0xFFFB);
 
     const std::string bin = level_encode(level);
-    bytes expect;
-    put_u16(expect, 7);  // 2 records + 5
-    put_u16(expect, 2);
-    for (uint16_t v : {3, 10, 162, 6, 256, 238}) put_u16(expect, v);
-    put_u16(expect, 1);
-    for (uint16_t v : {4, 0xFFFB, 143}) put_u16(expect, v);
-    put_u16(expect, 3);
-    put_str(expect, "GRASS", 8);
-    put_u16(expect, 0);
+    // The waves, then the first tile; the rest is checked by the round trip.
+    bytes expect = build_level(level_desc{
+        .waves = {{{3, 10, 162}, {6, 256, 238}}, {{4, 0xFFFB, 143}}},
+        .tiles = {{"GRASS", 0}},
+        .tile_count = 3});
+    expect.resize(expect.size() - 2);  // no layer count
     ASSERT_GE(bin.size(), expect.size());
     EXPECT_EQ(bytes(bin.begin(), bin.begin() + static_cast<long>(expect.size())), expect);
 
@@ -65,6 +64,24 @@ TEST(level_tool, text_becomes_the_binary_the_game_reads) {
     ASSERT_TRUE(level_decode(reinterpret_cast<const uint8_t*>(bin.data()), bin.size(), "b", &back, &err))
         << error_text(err);
     EXPECT_EQ(level_encode(back), bin);
+}
+
+// The level picture frames each spawn in its object's collision rectangle,
+// and the text's names are the game's spawn types.
+TEST(level_tool, spawn_kinds_match_the_game_templates) {
+    std::vector<uint16_t> types;
+    for (const spawn_kind& k : spawn_kinds()) {
+        ASSERT_GE(k.type, SPAWN_SHIP) << k.name;
+        ASSERT_LE(k.type, SPAWN_LOGO) << k.name;
+        types.push_back(k.type);
+        const object_template& t = object_templates[k.type];
+        if (t.w == 0) continue;  // the explosion has no rectangle
+        EXPECT_EQ(k.width, t.w) << k.name;
+        EXPECT_EQ(k.height, t.h) << k.name;
+    }
+    EXPECT_EQ(types, (std::vector<uint16_t>{SPAWN_SHIP, SPAWN_SHOT, SPAWN_DART, SPAWN_SAUCER,
+                                            SPAWN_EXPLOSION, SPAWN_BUNKER, SPAWN_BONUS,
+                                            SPAWN_LOGO}));
 }
 
 TEST(level_tool, faults_name_their_line) {
@@ -129,25 +146,13 @@ TEST(level_tool, the_loaders_limits_hold) {
         bytes data;
         const char* message;
     };
-    bytes many_tiles;
-    put_u16(many_tiles, 5);
-    put_u16(many_tiles, 1025);
-    bytes bad_index;
-    put_u16(bad_index, 5);
-    put_u16(bad_index, 1);
-    put_str(bad_index, "A", 8);
-    put_u16(bad_index, 0);
-    put_u16(bad_index, 1);
-    put_u16(bad_index, 1);
-    for (int c = 0; c < 5; ++c) put_u32(bad_index, c == 3 ? (1u << 16) : 0);
-    bytes three_layers;
-    put_u16(three_layers, 5);
-    put_u16(three_layers, 0);
-    put_u16(three_layers, 3);
+    layer_desc bad_cell = plain_layer(1);
+    bad_cell.cells[3] = cell(1);
     const row rows[] = {
-        {many_tiles, "b: offset 4: more than 1024 tiles"},
-        {bad_index, "b: offset 30: layer 0 row 0 names tile 1 of 1"},
-        {three_layers, "b: offset 6: a level has 1 or 2 layers, not 3"},
+        {build_level({.tile_count = 1025}), "b: offset 4: more than 1024 tiles"},
+        {build_level({.tiles = {{"A", 0}}, .layers = {bad_cell}}),
+         "b: offset 30: layer 0 row 0 names tile 1 of 1"},
+        {build_level({.layer_count = 3}), "b: offset 6: a level has 1 or 2 layers, not 3"},
         {{6, 0, 3, 0}, "b: offset 4: the wave script is cut short"},
     };
     for (const row& r : rows) {
