@@ -10,7 +10,8 @@
 // instead of performance.now(), one tick per frame as the headless game
 // runs, so that a test can compare the two frame by frame; "&realtime"
 // keeps the page's own clock. "&drop=NAME" takes a packed file away before
-// the start, "&nosound" plays as a browser without Web Audio.
+// the start, "&nur=URL" puts another archive in place of the packed one,
+// "&nosound" plays as a browser without Web Audio.
 'use strict';
 
 var tavPage = (function () {
@@ -51,7 +52,16 @@ var tavPage = (function () {
     if (!(testing && query.has('nosound'))) audioStart();
     running = true;
     test.started = true;
-    Module.callMain([]);
+    if (testing && query.has('nur')) {
+      fetch(query.get('nur'))
+        .then((r) => r.arrayBuffer())
+        .then((data) => {
+          FS.writeFile('/nur.rhf', new Uint8Array(data));
+          Module.callMain([]);
+        });
+    } else {
+      Module.callMain([]);
+    }
   }
 
   // ---- input -----------------------------------------------------------------
@@ -225,9 +235,9 @@ var tavPage = (function () {
     const step = RING_RATE / audio.sampleRate;
     let loud = 0;
     for (let i = 0; i < out.length; ++i) {
-      const b = ring[cursor | 0];
-      if (b < 127 || b > 128) ++loud;
-      out[i] = (b - 128) / 128;
+      const v = (ring[cursor | 0] - 128) / 128;
+      if (v < -1.5 / 128 || v > 0.5 / 128) ++loud;  // 127 and 128 are silence
+      out[i] = v;
       cursor += step;
       if (cursor >= size) cursor -= size;
     }

@@ -319,3 +319,5 @@ int32_t plat_ds_lock(uint32_t offset, uint32_t bytes, uint8_t** p1,
 int32_t plat_ds_unlock(uint8_t*, uint32_t, uint8_t*, uint32_t) { return PLAT_OK; }
 
 int32_t plat_ds_restore() { return PLAT_OK; }
+
+void plat_sfx_trace(const char*, uint16_t, uint32_t) {}

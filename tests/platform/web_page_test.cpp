@@ -36,7 +36,12 @@ TEST(web_page_test, plays_in_headless_chromium_as_tav_headless_plays) {
         " --page " + shell_quote(bin + "/web") + " --game " + shell_quote(bin + "/game") +
         " --headless " + shell_quote(TAV_HEADLESS) +
         " --browser " + shell_quote(first_line(browser.output)) +
-        " --out " + shell_quote(bin + "/web-check"));
+        " --out " + shell_quote(bin + "/web-check")
+#ifdef TAV_TOOL
+        + " --tool " + shell_quote(TAV_TOOL) +
+        " --content " + shell_quote(std::string(TAV_SOURCE_DIR) + "/content")
+#endif
+    );
     EXPECT_EQ(check.exit_code, 0) << check.output;
 }
 

@@ -6,7 +6,9 @@
     browser_check.py ... --demo SCRIPT [--at K] --screenshot FILE.png
 
 DIR of --page is the built page (index.html, page.js, tav.*), served here
-over http; --game is the folder with nur.rhf that tav-headless runs in. The
+over http; --game is the folder with nur.rhf that tav-headless runs in.
+With --tool TAV_TOOL --content DIR the sound is checked too, with an archive
+built from the content whose gun sounds (the effects may be silence). The
 page runs with "?test", which steps its clock one tick per frame as the
 headless game does, so that both show the same picture at the same pass.
 Pictures that differ, and a screenshot of the page, go to --out.
@@ -126,11 +128,20 @@ def differences(a, b):
 # ---- the page's server ----------------------------------------------------------
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """Serves the page's folder, and the test's own files under /test-files/."""
+    test_files = None
+
+    def translate_path(self, path):
+        if self.test_files and path.startswith("/test-files/"):
+            return os.path.join(self.test_files, path[len("/test-files/"):].split("?")[0])
+        return super().translate_path(path)
+
     def log_message(self, *args):
         pass
 
 
-def serve(folder):
+def serve(folder, test_files=None):
+    QuietHandler.test_files = test_files
     handler = functools.partial(QuietHandler, directory=folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -150,8 +161,9 @@ class Checks:
         return ok
 
 
-def headless_run(args, folder, script, frames, shots):
-    """tav-headless with the script; returns {pass: rgb} and the sound."""
+def headless_run(args, folder, script, frames, shots, game=None):
+    """tav-headless with the script, in the game folder (the one of --game
+    unless given); returns {pass: rgb} and the sound it wrote."""
     script_path = os.path.join(folder, "input-%d.txt" % len(os.listdir(folder)))
     with open(script_path, "w") as f:
         f.write(script)
@@ -159,7 +171,8 @@ def headless_run(args, folder, script, frames, shots):
     cmd = [args.headless, "--frames", str(frames), "--input", script_path, "--audio", wav]
     for k in shots:
         cmd += ["--shot", "%d:%s.%d.png" % (k, script_path, k)]
-    subprocess.run(cmd, cwd=args.game, check=True, stdout=subprocess.DEVNULL, timeout=300)
+    subprocess.run(cmd, cwd=game or args.game, check=True, stdout=subprocess.DEVNULL,
+                   timeout=300)
     pictures = {k: read_png_rgb("%s.%d.png" % (script_path, k))[2] for k in shots}
     with open(wav, "rb") as f:
         sound = f.read()[44:]
@@ -227,22 +240,13 @@ def play(args, browser, checks, url, out, expected, unmoved, sim_sound):
     frames(browser, SHOTS[2] - SHOTS[1])
     picture(SHOTS[2], "the gun fires as in tav-headless")
 
-    # The rest at about the clock's pace, so that the pump keeps the sound
-    # ring filled while the page plays it.
-    for _ in range(SHOTS[2], KEY_PASS - 1):
-        frames(browser, 1)
-        time.sleep(0.016)
+    state = at_pace(browser, KEY_PASS - 1 - SHOTS[2])
     if args.out:
         shot = browser.call("Page.captureScreenshot", format="png")["data"]
         with open(os.path.join(out, "page.png"), "wb") as f:
             f.write(base64.b64decode(shot))
-    state = browser.evaluate("tavTest.state()")
-    sim_loud = sum(1 for b in sim_sound if b not in (127, 128))
-    if sim_loud == 0:
-        print("skip the sound check: tav-headless itself writes only silence "
-              "for this game")
-    else:
-        checks.check(state["loud"] > 0, "the page played sound once the gun fired",
+    if loud(sim_sound) > 0:
+        checks.check(state["loud"] > 0, "the page plays the game's sound",
                      "%d samples played, none loud" % state["played"])
 
     browser.key("q", "q", "KeyQ", 81)
@@ -325,6 +329,63 @@ def replay(browser, script_text, last_pass):
         frames(browser, last_pass - done)
 
 
+def loud(samples):
+    return sum(1 for b in samples if b not in (127, 128))
+
+
+def loud_archive(args, work):
+    """The game's content with a gun that sounds: PEOW01.PCM a square wave
+    instead of the silence of its manifest line. Returns its folder."""
+    folder = os.path.join(work, "loud")
+    os.makedirs(folder)
+    for name in os.listdir(args.content):
+        if name != "manifest.txt":
+            os.symlink(os.path.join(args.content, name), os.path.join(folder, name))
+    with open(os.path.join(folder, "peow.pcm"), "wb") as f:
+        f.write(bytes(0x30 if (i // 32) % 2 else 0xD0 for i in range(6615)))
+    with open(os.path.join(args.content, "manifest.txt")) as f:
+        lines = f.read().splitlines()
+    with open(os.path.join(folder, "manifest.txt"), "w") as f:
+        for line in lines:
+            words = line.split()
+            f.write("PEOW01.PCM file peow.pcm\n" if words[:1] == ["PEOW01.PCM"] else line + "\n")
+    subprocess.run([args.tool, "rhf", "build", os.path.join(folder, "manifest.txt"), "-o",
+                    os.path.join(folder, "nur.rhf")], check=True, timeout=120,
+                   stdout=subprocess.DEVNULL)
+    return folder
+
+
+def at_pace(browser, n):
+    """n frames at about the clock's pace, so that the pump keeps the sound
+    ring filled while the page plays it."""
+    for _ in range(n):
+        frames(browser, 1)
+        time.sleep(0.016)
+    return browser.evaluate("tavTest.state()")
+
+
+def sound(args, browser, checks, url, work):
+    """The samples the page plays are silent until the gun fires, and not
+    after it, when tav-headless writes them so."""
+    folder = loud_archive(args, work)
+    idle = "%d char 113\n" % 121
+    firing = "60 move 300 350\n61 down\n121 char 113\n"
+    _, sim_idle = headless_run(args, work, idle, 130, (), folder)
+    _, sim_firing = headless_run(args, work, firing, 130, (), folder)
+    if not checks.check(loud(sim_firing) > 0, "with a sounding gun tav-headless writes sound"):
+        return
+    start_page(browser, checks, url + "&nur=test-files/loud/nur.rhf", "with a sounding gun")
+    browser.mouse("mouseMoved", *page_point(300, 350))
+    state = at_pace(browser, 60)
+    if loud(sim_idle) == 0:
+        checks.check(state["loud"] == 0, "the page is silent before the gun fires",
+                     "%d loud samples of %d" % (state["loud"], state["played"]))
+    browser.mouse("mousePressed", *page_point(300, 350), 1, "left")
+    state = at_pace(browser, 60)
+    checks.check(state["loud"] > 0, "the page plays sound once the gun fired",
+                 "%d samples played, none loud" % state["played"])
+
+
 def headless_boxes(args, folder, extra):
     r = subprocess.run([args.headless, "--frames", "10"] + extra, cwd=folder,
                        capture_output=True, text=True, timeout=120)
@@ -372,7 +433,7 @@ def run(args):
     without_archive = headless_boxes(args, empty, [])
     without_sound = headless_boxes(args, args.game, ["--no-sound"])
 
-    server = serve(args.page)
+    server = serve(args.page, work)
     url = "http://127.0.0.1:%d/?test" % server.server_address[1]
     browser = Browser(args.browser, VIEW_W, VIEW_H)
     try:
@@ -382,6 +443,10 @@ def run(args):
         boxes(browser, checks, url + "&nosound", "without Web Audio",
               without_sound, runs_on=True)
         real_time(browser, checks, url + "&realtime")
+        if args.tool and args.content:
+            sound(args, browser, checks, url, work)
+        else:
+            print("skip the sound check: it needs --tool and --content")
     except CdpError as e:
         checks.check(False, "the browser answers", str(e))
     finally:
@@ -400,11 +465,17 @@ def main():
     parser.add_argument("--headless", required=True)
     parser.add_argument("--browser", required=True)
     parser.add_argument("--out")
+    parser.add_argument("--tool", help="tav-tool, to build an archive whose gun sounds")
+    parser.add_argument("--content", help="the content sources")
     parser.add_argument("--demo")
     parser.add_argument("--at", type=int, default=3000)
     parser.add_argument("--screenshot")
     args = parser.parse_args()
     args.headless = os.path.abspath(args.headless)
+    if args.tool:
+        args.tool = os.path.abspath(args.tool)
+    if args.content:
+        args.content = os.path.abspath(args.content)
     return screenshot(args) if args.screenshot else run(args)
 
 
