@@ -13,6 +13,7 @@
 #include "tests/support/bytes.h"
 #include "tests/support/images.h"
 #include "tests/support/level_fixture.h"
+#include "tests/support/vrk_builder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -24,13 +25,15 @@ inline void fuzz_quiet() {
 }
 
 // One input's run on a game and platform in their start-up state (the
-// previous run put them back), with `archive` as "nur.rhf". All of it is
+// previous run put them back), with `archive` as "nur.rhf" and a silent
+// "output.vrk" beside it. All of it is
 // released again when the run ends, so that libFuzzer sees as many frees as
 // allocations and does not hunt for leaks on every input.
 struct fuzz_run {
     explicit fuzz_run(bytes archive) {
         fuzz_quiet();
         sim_add_file("nur.rhf", std::move(archive));
+        sim_add_file("output.vrk", silent_module());
     }
     ~fuzz_run() {
         tav_reset();

@@ -102,7 +102,7 @@ uint32_t plat_file_read(plat_file* file, void* out, uint32_t size);
 // Called by rhf_open and rhf_load: moves to `offset` bytes from the start.
 // PLAT_OK, or PLAT_FAIL when the position lies past the end of the file.
 int32_t plat_file_seek(plat_file* file, uint64_t offset);
-// Called by rhf_load: the file's length in bytes.
+// Called by rhf_load and vrk_load: the file's length in bytes.
 uint64_t plat_file_size(plat_file* file);
 // Called by rhf_close and vrk_load.
 void plat_file_close(plat_file* file);

@@ -131,6 +131,16 @@ int32_t sim_run() {
     }
 }
 
+bool sim_run_part(const std::function<void()>& part, int32_t* code) {
+    try {
+        part();
+        return true;
+    } catch (const sim_exit& e) {
+        *code = e.code;
+        return false;
+    }
+}
+
 const std::vector<sim_box>& sim_boxes() { return st->boxes; }
 const std::vector<sim_op>& sim_calls() { return st->calls; }
 const std::vector<plat_msg>& sim_default_calls() { return st->default_calls; }
@@ -148,6 +158,7 @@ uint8_t* sim_screen() { return st->screen.empty() ? nullptr : st->screen.data();
 int32_t sim_pitch() { return st->pitch; }
 const uint8_t* sim_palette() { return st->palette.data(); }
 const std::vector<uint8_t>& sim_audio() { return st->audio; }
+void sim_clear_audio() { st->audio.clear(); }
 uint8_t* sim_sound_buffer() { return st->sound.empty() ? nullptr : st->sound.data(); }
 uint32_t sim_play_cursor() { return play_cursor(); }
 const std::vector<sim_sfx>& sim_sfx_calls() { return st->sfx; }

@@ -99,6 +99,9 @@ void sim_echo_boxes(bool echo);
 // Runs the entry point the way the process would: returns WinMain's result,
 // or the exit code that fatal_error ended the process with.
 int32_t sim_run();
+// Runs one piece of the game the same way: true when it returned, false
+// when it ended the process, with the exit code in *code.
+bool sim_run_part(const std::function<void()>& part, int32_t* code);
 
 // Records.
 const std::vector<sim_box>& sim_boxes();
@@ -117,6 +120,7 @@ uint8_t* sim_screen();
 int32_t sim_pitch();
 const uint8_t* sim_palette();            // 256 x (red, green, blue, flags)
 const std::vector<uint8_t>& sim_audio(); // every block written, in order
+void sim_clear_audio();                  // forgets the blocks written so far
 uint8_t* sim_sound_buffer();
 const std::vector<sim_sfx>& sim_sfx_calls();  // every sfx_start, in order
 uint32_t sim_play_cursor();

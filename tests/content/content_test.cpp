@@ -259,6 +259,7 @@ protected:
     void SetUp() override {
         game_test::SetUp();
         std::filesystem::copy_file(archive_path, "nur.rhf");
+        std::filesystem::copy_file(std::string(TAV_BINARY_DIR) + "/game/output.vrk", "output.vrk");
     }
     const std::string script = std::string(TAV_SOURCE_DIR) + "/docs/demo-input.txt";
     static constexpr uint32_t cycle = (130 - 5) * 64;

@@ -228,6 +228,7 @@ TEST_F(sfx_test, an_effect_plays_its_entry_once_at_half_a_byte_a_sample) {
     EXPECT_EQ(channel(15).smp_ptr, rhf_find("EXPLOD02.PCM"));
     EXPECT_EQ(channel(15).period, 77);  // the sequencer's fields stay
     EXPECT_EQ(channel(15).fx_flags, 5);
+    channel(15).fx_flags = 0;  // no slide of the sequencer's to run on it
     EXPECT_EQ(sounding_samples(60), 52534u);
     EXPECT_EQ(channel(15).smp_pos, 26267u);
 }
