@@ -335,12 +335,16 @@ def loud(samples):
 
 def loud_archive(args, work):
     """The game's content with a gun that sounds: PEOW01.PCM a square wave
-    instead of the silence of its manifest line. Returns its folder."""
+    instead of the silence of its manifest line, beside the game's music.
+    Returns its folder."""
     folder = os.path.join(work, "loud")
     os.makedirs(folder)
     for name in os.listdir(args.content):
         if name != "manifest.txt":
             os.symlink(os.path.join(args.content, name), os.path.join(folder, name))
+    music = os.path.join(args.game, "output.vrk")
+    if os.path.exists(music):
+        os.symlink(os.path.abspath(music), os.path.join(folder, "output.vrk"))
     with open(os.path.join(folder, "peow.pcm"), "wb") as f:
         f.write(bytes(0x30 if (i // 32) % 2 else 0xD0 for i in range(6615)))
     with open(os.path.join(args.content, "manifest.txt")) as f:
