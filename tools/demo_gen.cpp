@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "core/state.h"
 #include "game/objects.h"
 #include "platform/sim/sim.h"
 #include "res/scroll.h"

@@ -137,7 +137,10 @@ bool manifest_build(const std::string& manifest_path, std::vector<rhf_item>* ite
             b.source = path;
             sources->push_back(path);
             if (!image_load_png(path, &pal, &b.image, err)) return false;
-            item.data = hpx_encode(b.image);
+            // Rows end at their last opaque pixel: the game draws these
+            // with the blitters, and the tiles it decodes are raw ones,
+            // which check_tiles keeps free of transparent pixels.
+            item.data = hpx_encode(b.image, false);
             images[name] = std::move(b);
         } else if (kind == "level") {
             if (have_level) return bad("a second level");

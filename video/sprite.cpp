@@ -12,6 +12,7 @@
 
 #include "core/reader.h"
 #include "res/rhf.h"
+#include "video/run_copy.h"
 
 int32_t draw_x;
 int32_t draw_y;
@@ -31,20 +32,21 @@ uint8_t* dest_at(hpx_sprite* dst, int64_t x, int64_t y) {
 }
 
 // One row drawn whole at `d`; returns the first control byte of the next row.
-const uint8_t* draw_row(const uint8_t* p, uint8_t* d) {
+// Literals and skips are the common runs, so they are tested first.
+[[gnu::always_inline]] inline const uint8_t* draw_row(const uint8_t* p, uint8_t* d) {
     for (;;) {
-        const uint8_t b = *p++;
-        if (b == 0) {
-            const uint8_t n = *p++;
-            if (n == 0) return p;
-            d += n;
-        } else if (b < 0x80) {
-            std::memcpy(d, p, b);
+        const uint32_t b = *p++;
+        if (b - 1 < 0x7F) {
+            blit_copy_run(d, p, b);
             p += b;
             d += b;
+        } else if (b == 0) {
+            const uint32_t n = *p++;
+            if (n == 0) return p;
+            d += n;
         } else {
             const uint32_t k = 256u - b;
-            std::memset(d, *p++, k);
+            blit_fill_run(d, *p++, k);
             d += k;
         }
     }
@@ -68,19 +70,21 @@ bool clip_rows(const uint8_t*& p, int64_t& y, int64_t& h) {
     return true;
 }
 
-// Draws up to `visible` pixels of a run of k at `d`. False when the run
-// reached the right limit, which ends the row.
+// Draws up to `visible` pixels of a run of k at `d` (a literal from
+// `literal`, else a fill of `colour`). False when the run reached the right
+// limit, which ends the row.
 inline bool visible_run(uint8_t*& d, int64_t& visible, const uint8_t* literal,
                         uint8_t colour, int64_t k) {
     const bool whole = k <= visible;
-    const size_t n = static_cast<size_t>(whole ? k : visible);
+    const uint32_t n = static_cast<uint32_t>(whole ? k : visible);
+    if (n == 0) return false;
     if (literal) {
-        std::memcpy(d, literal, n);
+        blit_copy_run(d, literal, n);
     } else {
-        std::memset(d, colour, n);
+        blit_fill_run(d, colour, n);
     }
     d += n;
-    visible -= static_cast<int64_t>(n);
+    visible -= n;
     return whole;
 }
 
@@ -163,7 +167,8 @@ const uint8_t* skip_rle_row(const uint8_t* p) {
     }
 }
 
-// Raw images of any width; the tiles are 128 wide. Rows are whole blocks.
+// Raw images of any width; the tiles are 128 wide and get straight-line
+// row copies, other widths a library copy per row.
 void blit_raw(const hpx_sprite* src, hpx_sprite* dst) {
     const uint32_t width = hpx_width(src);
     int64_t h = hpx_height(src);
@@ -181,6 +186,14 @@ void blit_raw(const hpx_sprite* src, hpx_sprite* dst) {
     if (rows > h) rows = h;
     const uint32_t pitch = hpx_width(dst);
     uint8_t* d = dest_at(dst, draw_x, y);
+    if (width == 128) {
+        for (int64_t i = 0; i < rows; ++i) {
+            blit_copy_row<128>(d, p);
+            p += 128;
+            d += pitch;
+        }
+        return;
+    }
     for (int64_t i = 0; i < rows; ++i) {
         std::memcpy(d, p, width);
         p += width;
@@ -259,15 +272,15 @@ void rle_to_raw(hpx_sprite* dst, const hpx_sprite* src) {
                 ++rows;
                 continue;
             }
-            std::memset(d, 0, n);
+            blit_fill_run(d, 0, n);
             d += n;
         } else if (b < 0x80) {
-            std::memcpy(d, p, b);
+            blit_copy_run(d, p, b);
             p += b;
             d += b;
         } else {
             const uint32_t k = 256u - b;
-            std::memset(d, *p++, k);
+            blit_fill_run(d, *p++, k);
             d += k;
         }
     }

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <map>
 
-#include "app/app.h"
+#include "core/state.h"
 #include "game/objects.h"
 #include "platform/sim/script.h"
 #include "res/level.h"
@@ -245,9 +245,88 @@ TEST_F(content_test, the_sources_come_back_pixel_for_pixel) {
                 break;
             }
         }
-        EXPECT_EQ(hpx_encode(again), items[i].data) << rec.name;
+        EXPECT_EQ(hpx_encode(again, false), items[i].data) << rec.name;
     }
     std::filesystem::remove(tmp);
+}
+
+// Every built image through the blitters that draw it, whole and cut on
+// each side, against the tools' own decoder: the pixels the image shows
+// inside the window, the rest of the screen as it was.
+TEST_F(content_test, the_blitters_draw_every_built_image_as_the_tools_decode_it) {
+    constexpr int32_t W = 640, H = 600;
+    bytes screen(4 + W * H);
+    const auto reset_screen = [&] {
+        screen[0] = W & 0xFF;
+        screen[1] = W >> 8;
+        screen[2] = H & 0xFF;
+        screen[3] = H >> 8;
+        for (size_t i = 4; i < screen.size(); ++i) screen[i] = static_cast<uint8_t>(i * 7);
+    };
+    using blitter = void (*)(const hpx_sprite*, hpx_sprite*);
+    struct place {
+        const char* what;
+        blitter fn;
+        bool sides;  // may stick out at the left and the right
+    };
+    const place blitters[] = {
+        {"blit_rle_clip", blit_rle_clip, true},
+        {"blit_rle_vclip", blit_rle_vclip, false},
+        {"blit_rle", blit_rle, false},
+    };
+    size_t images = 0;
+    for (const rhf_record& rec : archive->records) {
+        if (rec.name.size() < 4 || rec.name.compare(rec.name.size() - 4, 4, ".HPX") != 0) continue;
+        ++images;
+        const uint8_t* data = archive->bytes(rec);
+        const image8 im = image(rec.name);
+        const int32_t w = im.width, h = im.height;
+        // Whole, then a third cut at the left, right, top and bottom, and a
+        // window narrowed to a band as the overlay cells have it.
+        struct spot {
+            int32_t x, y;
+            clip_window clip;
+        };
+        const int32_t cx = (W - w) / 2, cy = (H - h) / 2;
+        const spot spots[] = {
+            {cx, cy, {0, H, 0, W}},
+            {-w / 3, cy, {0, H, 0, W}},
+            {W - w + w / 3, cy, {0, H, 0, W}},
+            {cx, -h / 3, {0, H, 0, W}},
+            {cx, H - h + h / 3, {0, H, 0, W}},
+            {-w / 2, -h / 2, {0, H, 0, W}},
+            {cx, cy, {cy + h / 4, cy + h / 2, 0, W}},
+        };
+        for (const place& b : blitters) {
+            for (const spot& s : spots) {
+                const bool inside_columns = s.x >= 0 && s.x + w <= W;
+                const bool inside_rows = s.y >= s.clip.top && s.y + h <= s.clip.bottom;
+                if (!b.sides && !inside_columns) continue;
+                if (b.fn == blit_rle && !inside_rows) continue;
+                reset_screen();
+                bytes want = screen;
+                for (int32_t iy = 0; iy < h; ++iy) {
+                    for (int32_t ix = 0; ix < w; ++ix) {
+                        const int32_t x = s.x + ix, y = s.y + iy;
+                        if (!im.opaque[iy * w + ix] || x < 0 || x >= W || y < s.clip.top ||
+                            y >= s.clip.bottom) {
+                            continue;
+                        }
+                        want[4 + y * W + x] = im.index[iy * w + ix];
+                    }
+                }
+                clip_rect = s.clip;
+                draw_x = s.x;
+                draw_y = s.y;
+                b.fn(data, screen.data());
+                clip_rect = clip_window{};
+                ASSERT_TRUE(screen == want) << rec.name << " by " << b.what << " at " << s.x
+                                            << ", " << s.y << " rows " << s.clip.top << " to "
+                                            << s.clip.bottom;
+            }
+        }
+    }
+    EXPECT_GT(images, 40u);
 }
 
 // The real game on the simulated platform, in a folder holding the built
