@@ -4,9 +4,11 @@
 // busiest frame beside the copy of the sprites it draws; start-up to the
 // first frame beside its 20 ms budget.
 //
-// The game runs its real start-up and frame loop here, without sound (the
-// device is made to fail), with the demo script's input. Everything is
-// measured from the frame hook, which runs after each presentation.
+// The game runs its real start-up and frame loop here with the demo
+// script's input, without sound (the device is made to fail) except for the
+// start-up, which sets up the mixer and the song and renders the first
+// block as the game does. Everything is measured from the frame hook, which
+// runs after each presentation.
 
 #include <cstring>
 #include <filesystem>
@@ -38,14 +40,15 @@ struct demo_run {
     uint32_t frames = 0;
 };
 
-// Runs the game in the game folder with sound off and, when `script`,
-// the demo's input; `hook` sees every frame.
-int32_t run_game(uint32_t frames, bool script, const std::function<void(uint32_t)>& hook) {
+// Runs the game in the game folder, with sound only when `sound` and the
+// demo's input when `script`; `hook` sees every frame.
+int32_t run_game(uint32_t frames, bool script, bool sound,
+                 const std::function<void(uint32_t)>& hook) {
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(game_dir());
     tav_reset();
     sim_reset();
-    sim_fail(sim_op::ds_create, DSERR_NODRIVER);
+    if (!sound) sim_fail(sim_op::ds_create, DSERR_NODRIVER);
     if (script) {
         std::ifstream in(demo_input());
         const std::string text((std::istreambuf_iterator<char>(in)),
@@ -72,7 +75,7 @@ const demo_run& demo() {
         frame_limit limit;
         auto last = clock_type::now();
         bool first = true;
-        run_game(7800, true, [&](uint32_t) {
+        run_game(7800, true, false, [&](uint32_t) {
             const auto start = clock_type::now();
             if (!first) {
                 r->frame.push_back(seconds(start - last));
@@ -130,7 +133,7 @@ void busiest_objects(benchmark::State& state) {
     // A game to update in: started, one frame shown, then the pool swapped.
     std::vector<game_object> pool = r.busiest;
     double ours = 0, limit_time = 0;
-    run_game(1, false, [&](uint32_t) {
+    run_game(1, false, false, [&](uint32_t) {
         frame_limit limit;
         auto restore = [&] {
             std::memcpy(object_pool, pool.data(), pool.size() * sizeof(game_object));
@@ -162,7 +165,7 @@ void startup(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = clock_type::now();
         double t = 0;
-        run_game(1, false, [&](uint32_t) { t = seconds(clock_type::now() - t0); });
+        run_game(1, false, true, [&](uint32_t) { t = seconds(clock_type::now() - t0); });
         times.push_back(t);
     }
     report(state, median(times), 0.020, sense::within_limit, 1.0, "budget");

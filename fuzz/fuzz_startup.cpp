@@ -28,7 +28,6 @@ void script() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_run run(bytes(data, data + size));
-    sim_add_file("output.vrk", bytes{'V', 'R', 'K', 0, 0, 0});  // plays silence
     sim_set_frame_limit(FRAMES + 1);
     script();
     const int32_t code = sim_run();

@@ -2,10 +2,10 @@
 //
 // A run of our images is 1 to 128 pixels. A library call or a string
 // instruction per run costs more than the run itself, so a run is moved
-// with two to eight fixed-size loads and stores that may overlap: 4, 8 and
-// 16 bytes at the run's start and at its end. Fixed-size memcpy compiles to
-// plain register moves; no byte outside [d, d + n) is written and none
-// outside [s, s + n) is read.
+// with a few fixed-size loads and stores that may overlap: 4, 8, 16 or 32
+// bytes at the run's start and at its end, with whole 32-byte steps between
+// for the long ones. Fixed-size memcpy compiles to plain register moves; no
+// byte outside [d, d + n) is written and none outside [s, s + n) is read.
 #pragma once
 
 #include <cstdint>

@@ -32,24 +32,41 @@ uint8_t* dest_at(hpx_sprite* dst, int64_t x, int64_t y) {
 }
 
 // One row drawn whole at `d`; returns the first control byte of the next row.
-// Literals and skips are the common runs, so they are tested first.
 [[gnu::always_inline]] inline const uint8_t* draw_row(const uint8_t* p, uint8_t* d) {
     for (;;) {
         const uint32_t b = *p++;
-        if (b - 1 < 0x7F) {
-            blit_copy_run(d, p, b);
-            p += b;
-            d += b;
-        } else if (b == 0) {
+        if (b == 0) {
             const uint32_t n = *p++;
             if (n == 0) return p;
             d += n;
+        } else if (b < 0x80) {
+            blit_copy_run(d, p, b);
+            p += b;
+            d += b;
         } else {
             const uint32_t k = 256u - b;
             blit_fill_run(d, *p++, k);
             d += k;
         }
     }
+}
+
+// Steps over `rows` whole rows, reading control bytes only; returns the
+// first control byte after them. Skips and ends of row both move on by 2,
+// so only the count, not the read position, waits for the second byte.
+[[gnu::always_inline]] inline const uint8_t* skip_rows(const uint8_t* p, int64_t rows) {
+    while (rows > 0) {
+        const uint32_t b = p[0];
+        if (b == 0) {
+            rows -= p[1] == 0;
+            p += 2;
+        } else if (b < 0x80) {
+            p += 1 + b;
+        } else {
+            p += 2;
+        }
+    }
+    return p;
 }
 
 // Cuts the rows above clip_rect.top (stepping over them) and below
@@ -60,7 +77,7 @@ bool clip_rows(const uint8_t*& p, int64_t& y, int64_t& h) {
         const int64_t cut = clip_rect.top - y;
         h -= cut;
         if (h <= 0) return false;
-        for (int64_t i = 0; i < cut; ++i) p = skip_rle_row(p);
+        p = skip_rows(p, cut);
         y = clip_rect.top;
     }
     if (y + h > clip_rect.bottom) {
@@ -90,8 +107,8 @@ inline bool visible_run(uint8_t*& d, int64_t& visible, const uint8_t* literal,
 
 // One row of a side-clipped image: `drop` pixels cut on the left, then at
 // most `visible` pixels drawn from `d`. Returns the next row's first byte.
-const uint8_t* clip_row(const uint8_t* p, uint8_t* d, int64_t drop,
-                        int64_t visible) {
+[[gnu::always_inline]] inline const uint8_t* clip_row(const uint8_t* p, uint8_t* d,
+                                                      int64_t drop, int64_t visible) {
     // Left phase: pass over whole runs until one reaches the left limit.
     for (;;) {
         const uint8_t b = *p++;
