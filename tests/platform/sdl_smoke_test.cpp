@@ -1,7 +1,8 @@
 // The real game on SDL2, on a virtual X display with no window manager: it
 // starts, shows its whole picture fitted to the window, takes typed keys
 // and ends with exit code 0. Each step waits for what the game shows or
-// does, never for a fixed time.
+// does; only a key that must not end the game gets a fixed time to show
+// that it did not.
 
 #include <algorithm>
 #include <chrono>
