@@ -1,9 +1,9 @@
 // mix_block with all 16 channels playing, beside the real time that one
 // block of 1024 samples lasts at 44100 samples a second: 13 looped music
 // channels at different pitches and volumes and 3 sound effects, with the
-// sequencer's ticks of the silent module that the game folder holds.
+// sequencer ticking through a module of silent rows, which leaves the
+// channels as they are set here.
 
-#include <filesystem>
 #include <vector>
 
 #include "app/app.h"
@@ -11,16 +11,16 @@
 #include "core/state.h"
 #include "platform/sim/sim.h"
 #include "sound/sound.h"
+#include "tests/support/vrk_builder.h"
 
 namespace {
 
 using namespace bench;
 
 void mix_16(benchmark::State& state) {
-    const std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(game_dir());
     tav_reset();
     sim_reset();
+    sim_add_file("output.vrk", silent_module());
     sim_set_sound_buffer_size(65536);
     if (snd_init(&snd_buffer, 1) != 1 || !mix_init(44100)) {
         state.SkipWithError("the sound device or the mixer did not start");
@@ -28,7 +28,6 @@ void mix_16(benchmark::State& state) {
     }
     vrk_load("output.vrk");
     song_start();
-    std::filesystem::current_path(before);
 
     // Samples of a rough wave; the effects long enough to last a block.
     std::vector<uint8_t> music(8192), effect(44100);
