@@ -5,8 +5,8 @@
 
 window_result window_create() {
     if (!plat_register_class("TAV")) return WINDOW_NO_CLASS;
-    // The window keeps the size of the original 640 x 480 desktop; the
-    // display mode changes under it, and nothing ever moves it.
+    // A 640 x 480 window at the top-left corner; the display mode changes
+    // under it, and nothing ever moves it.
     main_window = plat_create_window("TAV", "TAV", 0, 0, 640, 480);
     return main_window ? WINDOW_OK : WINDOW_NO_WINDOW;
 }

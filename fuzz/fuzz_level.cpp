@@ -1,38 +1,29 @@
 // The level loader on arbitrary "LEVEL.YAT" entries, next to a fixed set of
-// tile images (good, too narrow, too high, short-rowed, damaged). A level
-// that loads is then scrolled through two whole cycles of its longest layer
-// and drawn now and then, so that the wave release and the renderer meet
-// whatever the loader let through.
+// tile images A to H (good, too narrow, too high, short-rowed, damaged).
+// Every other tile name the level lists that begins with a capital letter
+// gets a good image of its form too (a short one if it is decoded), so
+// that real levels load; names that
+// begin otherwise stay missing. A level
+// that loads is then scrolled for a few hundred frames, a row step on each
+// for layer 0, with its waves released and the map drawn now and then, so
+// that the wave release and the renderer meet whatever the loader let
+// through.
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <set>
 #include <string>
-#include <vector>
 
-#include "app/app.h"
-#include "platform/sim/sim.h"
+#include "fuzz/fuzz.h"
 #include "res/level.h"
 #include "res/map.h"
-#include "res/rhf.h"
 #include "res/scroll.h"
 #include "video/display.h"
-#include "video/sprite.h"
 
 namespace {
 
-using bytes = std::vector<uint8_t>;
-
-void put_u16(bytes& b, uint32_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void put_u32(bytes& b, uint32_t v) {
-    put_u16(b, v & 0xFFFF);
-    put_u16(b, v >> 16);
-}
+constexpr uint32_t FRAMES = 300;
+constexpr uint32_t DRAW_EVERY = 100;
 
 // Rows of one fill run of `fill` pixels, then `skip` transparent ones.
 bytes image(uint16_t width, uint16_t height, uint8_t fill, uint8_t skip) {
@@ -52,45 +43,8 @@ bytes image(uint16_t width, uint16_t height, uint8_t fill, uint8_t skip) {
     return b;
 }
 
-struct item {
-    const char* name;
-    bytes data;
-};
-
-// An "RHF32" archive with the items' data packed in directory order.
-bytes archive(const std::vector<item>& items) {
-    bytes out = {'R', 'H', 'F', '3', '2', 0};
-    put_u16(out, 0);
-    put_u16(out, static_cast<uint32_t>(items.size()));
-    put_u16(out, 48);
-    put_u32(out, 20 + 48 * static_cast<uint32_t>(items.size()));
-    put_u32(out, 0);
-    uint32_t offset = 0;
-    for (const item& it : items) {
-        put_u32(out, 0);
-        put_u32(out, offset);
-        put_u32(out, 0);
-        put_u32(out, static_cast<uint32_t>(it.data.size()));
-        const std::string name = it.name;
-        for (size_t i = 0; i < 32; ++i) out.push_back(i < name.size() ? name[i] : 0);
-        offset += static_cast<uint32_t>(it.data.size());
-    }
-    for (const item& it : items) out.insert(out.end(), it.data.begin(), it.data.end());
-    return out;
-}
-
-bool enter_scratch_folder() {
-    char tmpl[] = "/tmp/fuzz-level-XXXXXX";
-    return mkdtemp(tmpl) && chdir(tmpl) == 0;
-}
-
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool in_scratch = enter_scratch_folder();
-    if (!in_scratch) std::abort();
-    if (size == 0) return 0;  // the archive refuses an empty entry
-    static std::vector<item> items = {
+std::vector<archive_item> items() {
+    return {
         {"PALETTE.PAL", bytes(768, 7)},
         {"LEVEL.YAT", {}},
         {"A.HPX", image(128, 128, 128, 0)},   // decodable
@@ -102,30 +56,57 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         {"G.HPX", bytes{128, 0, 9, 0, 0x80}}, // cut short
         {"H.HPX", image(255, 128, 128, 127)}, // run-length, wider than a cell
     };
-    items[1].data.assign(data, data + size);
-    const bytes file = archive(items);
-    std::FILE* f = std::fopen("nur.rhf", "wb");
-    std::fwrite(file.data(), 1, file.size(), f);
-    std::fclose(f);
+}
 
-    tav_reset();
-    sim_reset();
-    std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
-    (void)quiet;
-    if (rhf_open() == 0 || rhf_load() != 0) std::abort();
+uint16_t u16_at(const uint8_t* data, size_t size, size_t at) {
+    return at + 2 <= size ? static_cast<uint16_t>(data[at] | (data[at + 1] << 8)) : 0;
+}
+
+// Adds a good image for each tile name of the level that needs one; the
+// walk to the tile entries mirrors the level's layout.
+void add_named_tiles(const uint8_t* data, size_t size, std::vector<archive_item>& out) {
+    constexpr size_t MAX_NAMED = 64;
+    const uint16_t waves = u16_at(data, size, 0);
+    size_t at = 2;
+    for (uint32_t i = 5; i < waves && at < size; ++i) at += 2 + 6 * u16_at(data, size, at);
+    const uint16_t tiles = u16_at(data, size, at);
+    at += 2;
+    std::set<std::string> named;
+    for (uint32_t i = 0; i < tiles && at + 10 <= size && named.size() < MAX_NAMED; ++i, at += 10) {
+        const char* p = reinterpret_cast<const char*>(data + at);
+        const std::string name(p, strnlen(p, 8));
+        const bool rle = data[at + 8] & 1;
+        if (name.empty() || name[0] < 'A' || name[0] > 'Z') continue;
+        if (name.size() == 1 && name[0] <= 'H') continue;  // A to H are there
+        if (!named.insert(name).second) continue;
+        // Short raw tiles keep each input cheap: every one is checked and
+        // decoded at load.
+        static const bytes raw_tile = image(128, 16, 128, 0);
+        static const bytes rle_tile = image(128, 128, 32, 96);
+        out.push_back({name + ".HPX", rle ? rle_tile : raw_tile});
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;  // the archive refuses an empty entry
+    static const std::vector<archive_item> fixed = items();
+    std::vector<archive_item> archive = fixed;
+    archive[1].data.assign(data, data + size);
+    add_named_tiles(data, size, archive);
+    fuzz_run run(build_archive(archive));
+    if (!run.load()) std::abort();
     layer_cells[0] = layer_map[0];
     layer_cells[1] = layer_map[1];
-    if (level_load()) {
-        static bytes screen(V_SCREEN_SIZE);
-        v_screen_attach(screen.data());
-        // A row step on every frame for layer 0; layer 1 at another pace.
-        scroll_layers[0].speed = 128;
-        scroll_layers[1].speed = 97;
-        for (uint32_t frame = 0; frame < 2 * 1024 + 8; ++frame) {
-            if (frame % 97 == 0) map_draw();
-            scroll_step();
-        }
+    if (!level_load()) return 0;
+    static bytes screen(V_SCREEN_SIZE);
+    v_screen_attach(screen.data());
+    scroll_layers[0].speed = 128;
+    scroll_layers[1].speed = 97;
+    for (uint32_t frame = 0; frame < FRAMES; ++frame) {
+        if (frame % DRAW_EVERY == 0) map_draw();
+        scroll_step();
     }
-    rhf_close();
     return 0;
 }

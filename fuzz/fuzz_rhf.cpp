@@ -1,44 +1,51 @@
-// The archive reader on arbitrary files: open, load, and look up every
-// entry, reading each entry's bytes in full.
+// The archive reader on arbitrary files: open, load, every entry inside
+// rhf_data, and lookups of the names present and of names absent.
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <cstring>
 
-#include "app/app.h"
-#include "platform/sim/sim.h"
-#include "res/rhf.h"
+#include "fuzz/fuzz.h"
 
-// The archive is opened by its bare name, so each input is written into a
-// scratch folder that the target enters on its first input (crash files
-// then land there too unless -artifact_prefix says otherwise).
 namespace {
-bool enter_scratch_folder() {
-    char tmpl[] = "/tmp/fuzz-rhf-XXXXXX";
-    return mkdtemp(tmpl) && chdir(tmpl) == 0;
+
+// Names the game looks up, and near misses of them.
+const char* const common_names[] = {
+    "LEVEL.YAT", "level.yat", "YAT_FONT.DAT", "PALETTE.PAL", "SHIP.HPX", "",
+    "PEOW01.PCM", "LEVEL.YA", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234",
+};
+
+// A lookup gives the first entry of that name, inside rhf_data.
+void look_up(const char* name) {
+    uint32_t n = 0;
+    const uint8_t* p = rhf_find_sized(name, &n);
+    const int32_t i = rhf_index(name);
+    if ((p != nullptr) != (i >= 0 && rhf_data != nullptr)) std::abort();
+    if (p && (p != rhf_entry_data(i) || n != rhf_entry_size(i))) std::abort();
 }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool in_scratch = enter_scratch_folder();
-    if (!in_scratch) std::abort();
-    std::FILE* f = std::fopen("nur.rhf", "wb");
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-    tav_reset();
-    sim_reset();
-    std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
-    (void)quiet;
-    if (rhf_open() != 0 && rhf_load() == 0) {
-        uint32_t sum = 0;
-        for (int32_t i = 0; i < rhf_entry_count(); ++i) {
-            const uint8_t* p = rhf_entry_data(i);
-            for (uint32_t k = 0; k < rhf_entry_size(i); ++k) sum += p[k];
-        }
-        if (sum == 0xFFFFFFFFu) std::puts("");  // keeps the reads
+    fuzz_run run(bytes(data, data + size));
+    // Fresh memory costs a page fault per page: larger data blocks take the
+    // path of memory refused, which the loader handles like any other.
+    sim_fail_alloc_above(4u << 20);
+    const uint16_t count = rhf_open();
+    if (count == 0) return 0;
+    const bool loaded = rhf_load() == 0;
+    // The open accepted the directory, so every record lies in the input.
+    const uint32_t record_size = data[10] | (data[11] << 8);
+    for (uint16_t i = 0; i < count; ++i) {
+        char name[32];
+        std::memcpy(name, data + 20 + static_cast<size_t>(i) * record_size + 16, 32);
+        look_up(name);
+        if (!loaded) continue;
+        const uint8_t* p = rhf_entry_data(i);
+        const uint32_t n = rhf_entry_size(i);
+        if (p < rhf_data || p + n > rhf_data + rhf_data_size) std::abort();
+        // Its first and last bytes are readable (the sanitizer watches).
+        if (n && (p[0] + p[n - 1]) > 510) std::abort();
     }
-    rhf_close();
+    for (const char* name : common_names) look_up(name);
     return 0;
 }

@@ -13,8 +13,9 @@
 #include <cstdint>
 
 // ---- result codes --------------------------------------------------------
-// 0 is success everywhere; failures keep the values of the original system
-// so that tables of messages keyed by result can be written as they stand.
+// 0 is success everywhere; failures keep the values of the Windows services
+// that each call stands for, so that tables of messages keyed by result can
+// be written as they stand.
 constexpr int32_t PLAT_OK = 0;
 constexpr int32_t PLAT_FAIL = static_cast<int32_t>(0x80004005u);
 
@@ -61,7 +62,8 @@ bool plat_register_class(const char* class_name);
 // Called by window_create. Returns 0 when the window cannot be made.
 plat_window plat_create_window(const char* class_name, const char* title,
                                int32_t x, int32_t y, int32_t w, int32_t h);
-// Called by window_create with the show command that the entry received.
+// Called by WinMain once the window exists, with the show command that the
+// entry received.
 void plat_show_window(plat_window window, int32_t show_command);
 // Called at start-up (false) and at shutdown (true).
 void plat_show_cursor(bool show);
@@ -99,7 +101,7 @@ uint32_t plat_file_read(plat_file* file, void* out, uint32_t size);
 // Called by rhf_open and rhf_load: moves to `offset` bytes from the start.
 // PLAT_OK, or PLAT_FAIL when the position lies past the end of the file.
 int32_t plat_file_seek(plat_file* file, uint64_t offset);
-// Called by rhf_load: the file's length in bytes.
+// Called by rhf_load and vrk_load: the file's length in bytes.
 uint64_t plat_file_size(plat_file* file);
 // Called by rhf_close and vrk_load.
 void plat_file_close(plat_file* file);

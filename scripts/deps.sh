@@ -3,6 +3,8 @@
 
 tav_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libgtest-dev
               libpng-dev zlib1g-dev console-data xvfb xdotool xauth)
+# What ./test adds: clang with libFuzzer and its sanitizers, for fuzz/run.
+tav_fuzz_packages=(clang libclang-rt-14-dev)
 
 tav_install_missing() {
     local missing=()

@@ -26,11 +26,20 @@ inline uint16_t hpx_height(const hpx_sprite* s) {
     return static_cast<uint16_t>(s[2] | (s[3] << 8));
 }
 
+// The blitters draw `src` at (draw_x, draw_y) into `dst`, whose width is
+// its row length; the caller sets the position and clip_rect first.
+// Raw 128-pixel-wide tiles, clipped at clip_rect's top and bottom; map_draw.
 void blit_raw(const hpx_sprite* src, hpx_sprite* dst);
+// Run-length tiles, clipped at clip_rect's top and bottom; map_draw.
 void blit_rle_vclip(const hpx_sprite* src, hpx_sprite* dst);
+// Run-length images, clipped on all four sides of clip_rect; the objects.
 void blit_rle_clip(const hpx_sprite* src, hpx_sprite* dst);
+// Run-length images, not clipped at all; the proportional font's glyphs.
 void blit_rle(const hpx_sprite* src, hpx_sprite* dst);
+// Decodes a run-length image into a raw one, transparent pixels as 0; the
+// level loader, for the tiles it keeps raw.
 void rle_to_raw(hpx_sprite* dst, const hpx_sprite* src);
+// The run-length row after the one at `p`.
 const uint8_t* skip_rle_row(const uint8_t* p);
 
 // True when `size` bytes at `data` hold a sound run-length image: every row

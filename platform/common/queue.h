@@ -1,7 +1,7 @@
 // The thread's message queue, shared by both back-ends.
 //
-// It keeps the one rule of the original system that matters to a game that
-// takes a single message per frame: mouse movement never piles up. At most
+// It keeps the one rule of a window message queue that matters to a game
+// that takes a single message per frame: mouse movement never piles up. At most
 // one WM_MOUSEMOVE waits in the queue; a newer move rewrites it in place, so
 // the frame that takes it gets the latest position. The move may thus come
 // out ahead of a button message posted between the two moves; nothing reads

@@ -71,7 +71,7 @@ void toggle_fullscreen() {
     }
 }
 
-// The keys that type a character on the original system arrive as WM_CHAR:
+// The keys that type a character under Windows arrive as WM_CHAR:
 // every text input, and Escape, Enter, Backspace and Tab, which SDL reports
 // only as key presses. With the left Alt key held a key types no character
 // there (it makes a system key instead), and Alt+Enter is the full-screen
@@ -106,7 +106,7 @@ void text_input(const char* utf8) {
     }
 }
 
-// The client area of the original 640 x 480 window at the top-left of the
+// The client area of the game's 640 x 480 window at the top-left of the
 // 800 x 600 screen; the renderer has already undone the scaling.
 bool in_client(int x, int y) { return x >= 0 && y >= 0 && x < 640 && y < 480; }
 

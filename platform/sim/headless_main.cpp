@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
 
     sim_reset();
     sim_echo_boxes(true);
+    sim_keep_records(!audio.empty());  // a long run stays in constant memory
     sim_set_frame_limit(frames);
     if (no_sound) sim_fail(sim_op::ds_create, DSERR_NODRIVER);
 

@@ -48,10 +48,7 @@ void put16(std::FILE* f, uint16_t v) {
 }
 }  // namespace
 
-bool write_wav(const std::string& path, const std::vector<uint8_t>& samples) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const uint32_t n = static_cast<uint32_t>(samples.size());
+void write_wav_header(std::FILE* f, uint32_t n) {
     std::fwrite("RIFF", 1, 4, f);
     put32(f, 36 + n);
     std::fwrite("WAVEfmt ", 1, 8, f);
@@ -64,6 +61,13 @@ bool write_wav(const std::string& path, const std::vector<uint8_t>& samples) {
     put16(f, 8);       // bits per sample
     std::fwrite("data", 1, 4, f);
     put32(f, n);
+}
+
+bool write_wav(const std::string& path, const std::vector<uint8_t>& samples) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const uint32_t n = static_cast<uint32_t>(samples.size());
+    write_wav_header(f, n);
     if (n) std::fwrite(samples.data(), 1, n, f);
     return std::fclose(f) == 0;
 }

@@ -34,10 +34,13 @@ struct sim_state {
     std::array<fault, static_cast<size_t>(sim_op::count)> faults{};
     std::vector<sim_op> calls;
     std::vector<sim_box> boxes;
+    std::vector<plat_msg> default_calls;
     std::vector<void*> allocations;
     std::map<std::string, file_bytes> files;
     uint32_t fail_alloc_size = 0;
+    uint32_t alloc_limit = 0;
     bool echo = false;
+    bool keep_records = true;
 
     bool class_registered = false;
     bool window_shown = false;
@@ -69,7 +72,7 @@ sim_state* st = new sim_state;
 
 // Records a checked call and returns the result it is to give.
 int32_t check(sim_op op) {
-    st->calls.push_back(op);
+    if (st->keep_records) st->calls.push_back(op);
     fault& f = st->faults[static_cast<size_t>(op)];
     if (f.times == 0) return PLAT_OK;
     --f.times;
@@ -101,6 +104,7 @@ void sim_fail(sim_op op, int32_t result, uint32_t times) {
     st->faults[static_cast<size_t>(op)] = fault{result, times};
 }
 void sim_fail_alloc(uint32_t size) { st->fail_alloc_size = size; }
+void sim_fail_alloc_above(uint32_t size) { st->alloc_limit = size; }
 void sim_add_file(const std::string& name, std::vector<uint8_t> data) {
     st->files[name] = std::make_shared<const std::vector<uint8_t>>(std::move(data));
 }
@@ -117,6 +121,7 @@ void sim_on_frame(std::function<void(uint32_t)> hook) {
     st->frame_hook = std::move(hook);
 }
 void sim_echo_boxes(bool echo) { st->echo = echo; }
+void sim_keep_records(bool keep) { st->keep_records = keep; }
 
 int32_t sim_run() {
     try {
@@ -126,8 +131,19 @@ int32_t sim_run() {
     }
 }
 
+bool sim_run_part(const std::function<void()>& part, int32_t* code) {
+    try {
+        part();
+        return true;
+    } catch (const sim_exit& e) {
+        *code = e.code;
+        return false;
+    }
+}
+
 const std::vector<sim_box>& sim_boxes() { return st->boxes; }
 const std::vector<sim_op>& sim_calls() { return st->calls; }
+const std::vector<plat_msg>& sim_default_calls() { return st->default_calls; }
 uint32_t sim_call_count(sim_op op) {
     uint32_t n = 0;
     for (sim_op c : st->calls) n += c == op;
@@ -142,6 +158,7 @@ uint8_t* sim_screen() { return st->screen.empty() ? nullptr : st->screen.data();
 int32_t sim_pitch() { return st->pitch; }
 const uint8_t* sim_palette() { return st->palette.data(); }
 const std::vector<uint8_t>& sim_audio() { return st->audio; }
+void sim_clear_audio() { st->audio.clear(); }
 uint8_t* sim_sound_buffer() { return st->sound.empty() ? nullptr : st->sound.data(); }
 uint32_t sim_play_cursor() { return play_cursor(); }
 const std::vector<sim_sfx>& sim_sfx_calls() { return st->sfx; }
@@ -182,8 +199,10 @@ bool plat_peek_message(plat_msg* out) {
 
 void plat_translate_message(const plat_msg*) {}
 
-int32_t plat_def_window_proc(plat_window, uint32_t, uint32_t, uint32_t) {
-    return 0;
+int32_t plat_def_window_proc(plat_window window, uint32_t message, uint32_t wparam,
+                             uint32_t lparam) {
+    st->default_calls.push_back(plat_msg{window, message, wparam, lparam});
+    return SIM_DEFAULT_RESULT;
 }
 
 void plat_post_quit_message(int32_t code) {
@@ -203,6 +222,7 @@ void plat_exit_process(int32_t code) { throw sim_exit{code}; }
 
 void* plat_alloc(uint32_t size) {
     if (st->fail_alloc_size && size == st->fail_alloc_size) return nullptr;
+    if (st->alloc_limit && size > st->alloc_limit) return nullptr;
     void* p = std::calloc(size ? size : 1, 1);
     if (p) st->allocations.push_back(p);
     return p;
@@ -392,6 +412,7 @@ int32_t plat_ds_lock(uint32_t offset, uint32_t bytes, uint8_t** p1,
 
 int32_t plat_ds_unlock(uint8_t* p1, uint32_t n1, uint8_t* p2, uint32_t n2) {
     const int32_t r = check(sim_op::ds_unlock);
+    if (!st->keep_records) return r;
     if (p1) st->audio.insert(st->audio.end(), p1, p1 + n1);
     if (p2) st->audio.insert(st->audio.end(), p2, p2 + n2);
     return r;

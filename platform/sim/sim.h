@@ -69,6 +69,9 @@ void sim_reset();
 void sim_fail(sim_op op, int32_t result, uint32_t times = UINT32_MAX);
 // plat_alloc refuses every request of exactly this many bytes.
 void sim_fail_alloc(uint32_t size);
+// plat_alloc refuses every request of more than this many bytes, as a
+// machine with little memory would; 0: no limit.
+void sim_fail_alloc_above(uint32_t size);
 // Until the next sim_reset, plat_file_open serves these bytes under `name`
 // instead of the current folder's file of that name.
 void sim_add_file(const std::string& name, std::vector<uint8_t> data);
@@ -87,16 +90,26 @@ void sim_post_at(uint32_t pass, const plat_msg& msg);
 void sim_post(const plat_msg& msg);
 // Runs after each frame's presentation (after the frame-rate line).
 void sim_on_frame(std::function<void(uint32_t pass)> hook);
+// False: the checked calls and the sound blocks are not kept, so that a
+// long run stays in constant memory (sim_calls and sim_audio stay empty).
+void sim_keep_records(bool keep);
 // Message boxes are also printed as "box: TITLE: TEXT" on standard output.
 void sim_echo_boxes(bool echo);
 
 // Runs the entry point the way the process would: returns WinMain's result,
 // or the exit code that fatal_error ended the process with.
 int32_t sim_run();
+// Runs one piece of the game the same way: true when it returned, false
+// when it ended the process, with the exit code in *code.
+bool sim_run_part(const std::function<void()>& part, int32_t* code);
 
 // Records.
 const std::vector<sim_box>& sim_boxes();
 const std::vector<sim_op>& sim_calls();  // every checked call, in order
+// Every message handed to the default window procedure, in order; each
+// such call returns SIM_DEFAULT_RESULT.
+const std::vector<plat_msg>& sim_default_calls();
+constexpr int32_t SIM_DEFAULT_RESULT = 0x5157;
 uint32_t sim_call_count(sim_op op);
 uint32_t sim_passes();                   // message steps taken so far
 uint32_t sim_frames_shown();
@@ -107,6 +120,7 @@ uint8_t* sim_screen();
 int32_t sim_pitch();
 const uint8_t* sim_palette();            // 256 x (red, green, blue, flags)
 const std::vector<uint8_t>& sim_audio(); // every block written, in order
+void sim_clear_audio();                  // forgets the blocks written so far
 uint8_t* sim_sound_buffer();
 const std::vector<sim_sfx>& sim_sfx_calls();  // every sfx_start, in order
 uint32_t sim_play_cursor();

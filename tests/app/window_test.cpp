@@ -34,6 +34,7 @@ TEST_F(window_test, message_table) {
         queue_clear();
         mouse_buttons = r.buttons_before;
         EXPECT_EQ(window_proc(1, r.message, 0, r.lparam), 0) << r.message;
+        EXPECT_TRUE(sim_default_calls().empty()) << r.message << " is handled here";
         EXPECT_EQ(mouse_buttons, r.buttons_after) << r.message;
         EXPECT_EQ(key_typed, r.keys_after) << r.message;
         EXPECT_EQ(mouse_x, r.x_after) << r.message;
@@ -48,9 +49,18 @@ TEST_F(window_test, message_table) {
 }
 
 TEST_F(window_test, unknown_messages_go_to_the_default_procedure) {
-    EXPECT_EQ(window_proc(1, WM_KEYDOWN, 'A', 0), 0);
+    for (uint32_t message : {WM_KEYDOWN, WM_CLOSE, 0x0F00u}) {
+        EXPECT_EQ(window_proc(7, message, 'A', 0x00120034), SIM_DEFAULT_RESULT) << message;
+    }
+    ASSERT_EQ(sim_default_calls().size(), 3u);
+    const plat_msg& m = sim_default_calls()[1];
+    EXPECT_EQ(m.window, 7u);
+    EXPECT_EQ(m.message, WM_CLOSE);
+    EXPECT_EQ(m.wparam, uint32_t{'A'});
+    EXPECT_EQ(m.lparam, 0x00120034u);
     EXPECT_EQ(key_typed, 0);
     EXPECT_EQ(mouse_buttons, 0);
+    EXPECT_EQ(mouse_x, 0u);
 }
 
 TEST_F(window_test, mouse_moves_are_coalesced_into_one_pending_message) {

@@ -76,18 +76,26 @@ std::string content_test::load_error;
 TEST_F(content_test, every_image_the_game_names_is_there_in_its_size) {
     struct row {
         const char* name;
-        uint16_t width, height;
+        int32_t width, height;
+    };
+    // An object's image covers its collision rectangle exactly.
+    auto shown_as = [](const char* name, uint16_t type) {
+        return row{name, object_templates[type].w, object_templates[type].h};
     };
     const row rows[] = {
-        {"FLY1.HPX", 48, 48},     {"SHOT1.HPX", 3, 12},      {"ENMY2.HPX", 42, 76},
-        {"ENMY21.HPX", 42, 76},   {"ENMY3.HPX", 59, 57},     {"ENMY31.HPX", 59, 57},
-        // The impact is placed 18 pixels left of and above the shot it ends.
+        shown_as("FLY1.HPX", SPAWN_SHIP),      shown_as("SHOT1.HPX", SPAWN_SHOT),
+        shown_as("ENMY2.HPX", SPAWN_DART),     shown_as("ENMY21.HPX", SPAWN_DART),
+        shown_as("ENMY3.HPX", SPAWN_SAUCER),   shown_as("ENMY31.HPX", SPAWN_SAUCER),
+        shown_as("BONUS_1.HPX", SPAWN_BONUS),  shown_as("NUR_LOGO.HPX", SPAWN_LOGO),
+        shown_as("BUNK00.HPX", SPAWN_BUNKER),
+        // The explosion and the impact have no rectangle. The impact is
+        // placed 18 pixels left of and above the shot it ends.
         {"XP00.HPX", 37, 37},     {"XP01.HPX", 64, 64},      {"XP02.HPX", 64, 64},
         {"XP03.HPX", 64, 64},     {"XP04.HPX", 64, 64},      {"XP05.HPX", 64, 64},
         {"XP06.HPX", 64, 64},     {"XP07.HPX", 64, 64},      {"XP08.HPX", 64, 64},
-        {"BONUS_1.HPX", 24, 24},  {"NUR_LOGO.HPX", 309, 197}, {"BUNK00.HPX", 128, 96},
     };
     for (const row& r : rows) {
+        ASSERT_GT(r.width, 0) << r.name;
         const rhf_record* e = archive->find(r.name);
         ASSERT_NE(e, nullptr) << r.name;
         EXPECT_TRUE(hpx_check(archive->bytes(*e), e->size, false)) << r.name;
@@ -251,6 +259,7 @@ protected:
     void SetUp() override {
         game_test::SetUp();
         std::filesystem::copy_file(archive_path, "nur.rhf");
+        std::filesystem::copy_file(std::string(TAV_BINARY_DIR) + "/game/output.vrk", "output.vrk");
     }
     const std::string script = std::string(TAV_SOURCE_DIR) + "/docs/demo-input.txt";
     static constexpr uint32_t cycle = (130 - 5) * 64;

@@ -21,7 +21,10 @@ TEST_F(sdl_smoke_test, starts_takes_a_key_and_exits_0) {
     const std::string script =
         game + " & pid=$!; "
         "timeout 15 xdotool search --sync --onlyvisible --name '^TAV$' >/dev/null; "
-        "sleep 1; xdotool key q; wait $pid";
+        // A key sent before the frame loop reads input may be lost: type q
+        // again until the game has ended.
+        "for i in $(seq 50); do xdotool key q; sleep 0.1; kill -0 $pid 2>/dev/null || break; done; "
+        "wait $pid";
     const process_result r = run_command(
         "xvfb-run -a -s '-screen 0 1024x768x24' bash -c " + shell_quote(script));
     EXPECT_EQ(r.exit_code, 0) << r.output;
@@ -48,12 +51,21 @@ TEST_F(sdl_smoke_test, keys_that_type_a_character_end_the_game) {
     for (const row& r : rows) {
         const std::string game = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
                                  "timeout 30 " + shell_quote(TAV_SDL_GAME);
+        // A key that ends the game is typed until the game has ended (one
+        // sent before the frame loop reads input may be lost); one that
+        // must not end it is typed once the loop has had time to start.
         // Exit code 7 means the game was still running 3 s after the keys.
+        const std::string keys = std::string(r.keys);
+        const std::string type =
+            r.ends_at_once
+                ? "for i in $(seq 30); do xdotool key " + keys +
+                      "; sleep 0.1; kill -0 $pid 2>/dev/null || break; done; "
+                : "sleep 0.5; xdotool key " + keys +
+                      "; for i in $(seq 30); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; ";
         const std::string script =
             game + " >/dev/null & pid=$!; "
-            "timeout 15 xdotool search --sync --onlyvisible --name '^TAV$' >/dev/null; "
-            "sleep 0.5; xdotool key " + std::string(r.keys) + "; "
-            "for i in $(seq 30); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
+            "timeout 15 xdotool search --sync --onlyvisible --name '^TAV$' >/dev/null; " +
+            type +
             "if kill -0 $pid 2>/dev/null; then xdotool key q; wait $pid; exit 7; fi; "
             "wait $pid";
         const process_result p = run_command(

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "tests/support/level_fixture.h"
+#include "tests/support/vrk_builder.h"
 
 std::vector<archive_item> minimal_game() {
     return {{"PALETTE.PAL", test_palette()},
@@ -35,6 +36,7 @@ void game_test::TearDown() {
 void game_test::install(const std::vector<archive_item>& items,
                         const archive_layout& layout) {
     write_file("nur.rhf", build_archive(items, layout));
+    if (!std::filesystem::exists("output.vrk")) write_file("output.vrk", silent_module());
 }
 
 std::vector<std::string> box_lines() {

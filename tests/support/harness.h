@@ -22,7 +22,8 @@ class game_test : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Writes nur.rhf into the test's folder.
+    // Writes nur.rhf into the test's folder, and a silent output.vrk
+    // unless the folder has one.
     void install(const std::vector<archive_item>& items,
                  const archive_layout& layout = {});
     std::string folder;

@@ -7,18 +7,28 @@
 #include "video/display.h"
 #include "video/sprite.h"
 
+namespace {
+
+// A solid image the size of a template's collision rectangle.
+bytes sized_as(uint16_t type, uint8_t colour) {
+    const object_template& t = object_templates[type];
+    return solid_image(static_cast<uint16_t>(t.w), static_cast<uint16_t>(t.h), colour);
+}
+
+}  // namespace
+
 std::vector<archive_item> object_images() {
     std::vector<archive_item> items = {
-        {"FLY1.HPX", solid_image(48, 48, C_SHIP)},
-        {"SHOT1.HPX", solid_image(3, 12, C_SHOT)},
-        {"ENMY2.HPX", solid_image(42, 76, C_ENMY2)},
-        {"ENMY21.HPX", solid_image(42, 76, C_ENMY21)},
-        {"ENMY3.HPX", solid_image(59, 57, C_ENMY3)},
-        {"ENMY31.HPX", solid_image(59, 57, C_ENMY31)},
+        {"FLY1.HPX", sized_as(SPAWN_SHIP, C_SHIP)},
+        {"SHOT1.HPX", sized_as(SPAWN_SHOT, C_SHOT)},
+        {"ENMY2.HPX", sized_as(SPAWN_DART, C_ENMY2)},
+        {"ENMY21.HPX", sized_as(SPAWN_DART, C_ENMY21)},
+        {"ENMY3.HPX", sized_as(SPAWN_SAUCER, C_ENMY3)},
+        {"ENMY31.HPX", sized_as(SPAWN_SAUCER, C_ENMY31)},
         {"XP00.HPX", solid_image(40, 40, C_XP00)},
-        {"BUNK00.HPX", solid_image(128, 96, C_BUNKER)},
-        {"BONUS_1.HPX", solid_image(24, 24, C_BONUS)},
-        {"NUR_LOGO.HPX", solid_image(309, 197, C_LOGO)},
+        {"BUNK00.HPX", sized_as(SPAWN_BUNKER, C_BUNKER)},
+        {"BONUS_1.HPX", sized_as(SPAWN_BONUS, C_BONUS)},
+        {"NUR_LOGO.HPX", sized_as(SPAWN_LOGO, C_LOGO)},
     };
     for (uint8_t i = 0; i < 8; ++i) {
         const std::string name = "XP0" + std::to_string(i + 1) + ".HPX";
