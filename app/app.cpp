@@ -183,8 +183,8 @@ int32_t WinMain(uintptr_t, uintptr_t, const char*, int32_t show_command) {
 
     label_due = 0;
     frame_tick = 0;
-    object_spawn(1);  // the player ship: record 0
-    object_spawn(8);  // the title logo
+    object_spawn(SPAWN_SHIP);  // record 0
+    object_spawn(SPAWN_LOGO);
     scroll_layers[0].speed = 2;
     scroll_layers[1].speed = 1;
     for (scroll_layer& layer : scroll_layers) {

@@ -1,124 +1,268 @@
-// One frame's drawing: 30 tiles (raw, and run-length for the second layer)
-// and about 100 clipped sprites, into a 640 x 600 v_screen.
+// The blitters on the game's own built images, each beside its peer in the
+// same run: the run-length blitters beside SDL's RLE colour-key blit of the
+// same image on 8-bit surfaces at the same place and clip (after a check
+// that both leave the same pixels), blit_raw and v_present beside memcpy of
+// the same rows.
 
-#include <benchmark/benchmark.h>
+#include <SDL.h>
 
-#include <algorithm>
-#include <cstdint>
-#include <random>
+#include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "bench/bench.h"
+#include "bench/frame_limit.h"
+#include "video/display.h"
 #include "video/sprite.h"
 
 namespace {
 
-using bytes = std::vector<uint8_t>;
+using namespace bench;
 
-void put_u16(bytes& b, uint16_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
+constexpr int32_t SW = 640, SH = 600;
 
-bytes screen() {
-    bytes b;
-    put_u16(b, 640);
-    put_u16(b, 600);
-    b.resize(4 + 640 * 600, 0);
-    return b;
-}
-
-// A run-length image with runs of every kind: a literal, a fill and a
-// transparent gap in turn, as sprites and overlay tiles have.
-bytes rle_image(uint16_t w, uint16_t h, std::mt19937& rng) {
-    bytes b;
-    put_u16(b, w);
-    put_u16(b, h);
-    for (uint16_t y = 0; y < h; ++y) {
-        uint32_t left = w;
-        while (left > 0) {
-            const uint32_t n = std::min<uint32_t>(left, 1 + rng() % 24);
-            switch (rng() % 3) {
-            case 0:
-                b.push_back(static_cast<uint8_t>(n));
-                for (uint32_t i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(rng()));
-                break;
-            case 1:
-                b.push_back(static_cast<uint8_t>(256 - n));
-                b.push_back(static_cast<uint8_t>(rng()));
-                break;
-            default:
-                b.push_back(0);
-                b.push_back(static_cast<uint8_t>(n));
-            }
-            left -= n;
+void pattern(uint8_t* pixels, int32_t pitch) {
+    for (int32_t y = 0; y < SH; ++y) {
+        for (int32_t x = 0; x < SW; ++x) {
+            pixels[y * pitch + x] = static_cast<uint8_t>(x * 7 + y * 13);
         }
-        b.push_back(0);
-        b.push_back(0);
     }
-    return b;
 }
 
-struct frame_data {
-    bytes dst = screen();
-    bytes raw_tile;
-    bytes overlay_tile;
-    std::vector<bytes> sprites;
-    std::vector<std::pair<int32_t, int32_t>> places;
+enum class blitter { rle, vclip, clip };
+const char* blitter_name(blitter b) {
+    switch (b) {
+    case blitter::rle: return "blit_rle";
+    case blitter::vclip: return "blit_rle_vclip";
+    case blitter::clip: return "blit_rle_clip";
+    }
+    return "";
+}
+
+enum class cut { none, left, right, top, bottom };
+const char* cut_name(cut c) {
+    switch (c) {
+    case cut::none: return "whole";
+    case cut::left: return "cut left";
+    case cut::right: return "cut right";
+    case cut::top: return "cut top";
+    case cut::bottom: return "cut bottom";
+    }
+    return "";
+}
+
+struct blit_case {
+    std::string entry, what;
+    blitter kind;
+    cut where;
+    double goal;
 };
 
-frame_data make_frame() {
-    std::mt19937 rng(7);
-    frame_data f;
-    f.overlay_tile = rle_image(128, 128, rng);
-    f.raw_tile.resize(4 + 128 * 128);
-    rle_to_raw(f.raw_tile.data(), rle_image(128, 128, rng).data());
-    for (int i = 0; i < 8; ++i) f.sprites.push_back(rle_image(32, 32, rng));
-    for (int i = 0; i < 100; ++i) {
-        f.places.emplace_back(static_cast<int32_t>(rng() % 700) - 30,
-                              static_cast<int32_t>(rng() % 660) - 30);
+// Both sides of one case: our image and screen, SDL's surfaces.
+struct sdl_side {
+    SDL_Palette* palette = nullptr;
+    SDL_Surface* src = nullptr;
+    SDL_Surface* dst = nullptr;
+    ~sdl_side() {
+        SDL_FreeSurface(src);
+        SDL_FreeSurface(dst);
+        SDL_FreePalette(palette);
     }
-    return f;
+};
+
+void rle_case(benchmark::State& state, const blit_case& c) {
+    const uint8_t* img = entry(c.entry);
+    const tool::image8 im = decoded(c.entry);
+    const int32_t w = im.width, h = im.height;
+
+    // Where it stands: a third of the image cut on the named side; the
+    // tiles stand in a column of the map, cut by an overlay band.
+    int32_t x = (SW - w) / 2, y = (SH - h) / 2;
+    clip_window clip{0, SH, 0, SW};
+    if (c.kind == blitter::vclip) {
+        x = 256;
+        y = 200;
+        if (c.where == cut::top) clip.top = y + h / 3;
+        if (c.where == cut::bottom) clip.bottom = y + h - h / 3;
+    } else {
+        const int32_t third_w = (w + 2) / 3, third_h = (h + 2) / 3;
+        if (c.where == cut::left) x = -third_w;
+        if (c.where == cut::right) x = SW - (w - third_w);
+        if (c.where == cut::top) y = -third_h;
+        if (c.where == cut::bottom) y = SH - (h - third_h);
+    }
+
+    std::vector<uint8_t> ours(V_SCREEN_SIZE);
+    v_screen_attach(ours.data());
+
+    sdl_side sdl;
+    bool used[256] = {};
+    for (size_t i = 0; i < im.index.size(); ++i) {
+        if (im.opaque[i]) used[im.index[i]] = true;
+    }
+    int key = -1;
+    for (int k = 255; k >= 0 && key < 0; --k) {
+        if (!used[k]) key = k;
+    }
+    if (key < 0) {
+        state.SkipWithError("the image uses every index: no colour key is left");
+        return;
+    }
+    sdl.palette = SDL_AllocPalette(256);
+    sdl.src = SDL_CreateRGBSurfaceWithFormat(0, w, h, 8, SDL_PIXELFORMAT_INDEX8);
+    sdl.dst = SDL_CreateRGBSurfaceWithFormat(0, SW, SH, 8, SDL_PIXELFORMAT_INDEX8);
+    if (!sdl.palette || !sdl.src || !sdl.dst) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SDL_SetSurfacePalette(sdl.src, sdl.palette);
+    SDL_SetSurfacePalette(sdl.dst, sdl.palette);
+    auto* sp = static_cast<uint8_t*>(sdl.src->pixels);
+    for (int32_t iy = 0; iy < h; ++iy) {
+        for (int32_t ix = 0; ix < w; ++ix) {
+            const size_t i = static_cast<size_t>(iy) * w + ix;
+            sp[iy * sdl.src->pitch + ix] =
+                im.opaque[i] ? im.index[i] : static_cast<uint8_t>(key);
+        }
+    }
+    SDL_SetColorKey(sdl.src, SDL_TRUE | SDL_RLEACCEL, static_cast<uint32_t>(key));
+    const SDL_Rect sdl_clip{clip.left, clip.top, clip.right - clip.left,
+                            clip.bottom - clip.top};
+    SDL_SetClipRect(sdl.dst, &sdl_clip);
+
+    auto blit_ours = [&] {
+        clip_rect = clip;
+        draw_x = x;
+        draw_y = y;
+        switch (c.kind) {
+        case blitter::rle: blit_rle(img, v_screen); break;
+        case blitter::vclip: blit_rle_vclip(img, v_screen); break;
+        case blitter::clip: blit_rle_clip(img, v_screen); break;
+        }
+    };
+    auto blit_sdl = [&] {
+        SDL_Rect at{x, y, 0, 0};
+        SDL_BlitSurface(sdl.src, nullptr, sdl.dst, &at);
+    };
+
+    // The same pixels first.
+    pattern(ours.data() + 4, SW);
+    pattern(static_cast<uint8_t*>(sdl.dst->pixels), sdl.dst->pitch);
+    blit_ours();
+    blit_sdl();
+    if (!(sdl.src->flags & SDL_RLEACCEL)) {
+        state.SkipWithError("SDL did not encode the image as runs");
+        return;
+    }
+    const auto* dp = static_cast<const uint8_t*>(sdl.dst->pixels);
+    for (int32_t row = 0; row < SH; ++row) {
+        if (std::memcmp(ours.data() + 4 + row * SW, dp + row * sdl.dst->pitch, SW) != 0) {
+            state.SkipWithError(("pixels differ from SDL's in row " + std::to_string(row)).c_str());
+            return;
+        }
+    }
+
+    double t_ours = 0, t_sdl = 0;
+    paired(state, 64, blit_ours, blit_sdl, &t_ours, &t_sdl);
+    benchmark::DoNotOptimize(ours.data());
+    report(state, t_ours, t_sdl, sense::faster_than_peer, c.goal,
+           "SDL RLE colour-key blit");
+    clip_rect = clip_window{};
 }
 
-void BM_frame(benchmark::State& state) {
-    frame_data f = make_frame();
-    clip_rect = clip_window{0, 600, 0, 640};
-    for (auto _ : state) {
-        // The background scrolls: the top tile row is cut.
-        for (int row = 0; row < 6; ++row) {
-            for (int col = 0; col < 5; ++col) {
-                draw_x = col * 128;
-                draw_y = row * 128 - 40;
-                blit_raw(f.raw_tile.data(), f.dst.data());
-                blit_rle_vclip(f.overlay_tile.data(), f.dst.data());
+// blit_raw of a decoded tile, as the map draws it.
+void raw_tile(benchmark::State& state) {
+    std::vector<uint8_t> screen(V_SCREEN_SIZE);
+    v_screen_attach(screen.data());
+    std::vector<uint8_t> tile(4 + 128 * 128);
+    rle_to_raw(tile.data(), entry("GRASS.HPX"));
+    constexpr int32_t X = 256, Y = 200;
+    auto ours = [&] {
+        draw_x = X;
+        draw_y = Y;
+        blit_raw(tile.data(), v_screen);
+    };
+    auto peer = [&] {
+        uint8_t* d = v_screen + 4 + Y * SW + X;
+        const uint8_t* s = tile.data() + 4;
+        for (int i = 0; i < 128; ++i) library_memcpy(d + i * SW, s + i * 128, 128);
+    };
+    double a = 0, b = 0;
+    paired(state, 64, ours, peer, &a, &b);
+    benchmark::DoNotOptimize(screen.data());
+    report(state, a, b, sense::faster_than_peer, 0.9, "memcpy of the same rows");
+    clip_rect = clip_window{};
+}
+
+// v_present into screen memory of the given pitch.
+void present(benchmark::State& state, int32_t pitch) {
+    std::vector<uint8_t> screen(V_SCREEN_SIZE);
+    v_screen_attach(screen.data());
+    pattern(screen.data() + 4, SW);
+    std::vector<uint8_t> memory(static_cast<size_t>(pitch) * SH + 64);
+    // Screen memory of a display is page aligned.
+    uint8_t* base = memory.data() + (64 - reinterpret_cast<uintptr_t>(memory.data()) % 64) % 64;
+    screen_ptr = base;
+    screen_pitch = pitch;
+    auto peer = [&] {
+        const uint8_t* s = v_screen + 4;
+        uint8_t* d = base + 80;
+        for (int i = 0; i < SH; ++i) library_memcpy(d + i * pitch, s + i * SW, SW);
+    };
+    double a = 0, b = 0;
+    paired(state, 4, v_present, peer, &a, &b);
+    benchmark::DoNotOptimize(memory.data());
+    report(state, a, b, sense::faster_than_peer, 0.9, "memcpy of the same rows");
+    screen_ptr = nullptr;
+    screen_pitch = 0;
+}
+
+int register_all() {
+    auto add = [](const std::string& name, auto fn) {
+        benchmark::RegisterBenchmark(name.c_str(), fn)->UseManualTime()->MinTime(0.1);
+    };
+    add("blit_raw, 128 x 128 tile", raw_tile);
+    add("v_present, pitch 800", [](benchmark::State& s) { present(s, 800); });
+    add("v_present, pitch 1024", [](benchmark::State& s) { present(s, 1024); });
+
+    struct image_row {
+        const char* entry;
+        const char* what;
+        double goal;
+        bool tile;
+    };
+    const image_row images[] = {
+        {"FLY1.HPX", "ship 48 x 48", 1.5, false},
+        {"SHOT1.HPX", "shot 3 x 12", 1.5, false},
+        {"ENMY2.HPX", "dart 42 x 76", 1.5, false},
+        {"ENMY3.HPX", "saucer 59 x 57", 1.5, false},
+        {"BONUS_1.HPX", "bonus 24 x 24", 1.5, false},
+        {"BUNK00.HPX", "bunker 128 x 96", 1.0, false},
+        {"NUR_LOGO.HPX", "logo 309 x 197", 1.0, false},
+        {"HOLE07.HPX", "overlay tile HOLE07", 1.0, true},
+        {"HOLE12.HPX", "overlay tile HOLE12", 1.0, true},
+    };
+    std::vector<blit_case> cases;
+    for (const image_row& r : images) {
+        if (r.tile) {
+            for (cut c : {cut::none, cut::top, cut::bottom}) {
+                cases.push_back({r.entry, r.what, blitter::vclip, c, r.goal});
             }
+            continue;
         }
-        for (size_t i = 0; i < f.places.size(); ++i) {
-            draw_x = f.places[i].first;
-            draw_y = f.places[i].second;
-            blit_rle_clip(f.sprites[i % f.sprites.size()].data(), f.dst.data());
+        for (cut c : {cut::none, cut::left, cut::right, cut::top, cut::bottom}) {
+            cases.push_back({r.entry, r.what, blitter::clip, c, r.goal});
         }
-        benchmark::DoNotOptimize(f.dst.data());
-        benchmark::ClobberMemory();
+        cases.push_back({r.entry, r.what, blitter::rle, cut::none, r.goal});
     }
+    for (const blit_case& c : cases) {
+        add(std::string(blitter_name(c.kind)) + ", " + c.what + ", " + cut_name(c.where),
+            [c](benchmark::State& s) { rle_case(s, c); });
+    }
+    return 0;
 }
-BENCHMARK(BM_frame);
 
-void BM_sprites_cut_at_the_sides(benchmark::State& state) {
-    frame_data f = make_frame();
-    clip_rect = clip_window{0, 600, 0, 640};
-    for (auto _ : state) {
-        for (int i = 0; i < 100; ++i) {
-            draw_x = (i & 1) ? -13 : 625;
-            draw_y = i * 5;
-            blit_rle_clip(f.sprites[i % f.sprites.size()].data(), f.dst.data());
-        }
-        benchmark::DoNotOptimize(f.dst.data());
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_sprites_cut_at_the_sides);
+const int registered = register_all();
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,23 +1,26 @@
-// objects_update on full and busy pools: the pair tests of the collision
-// visit, the compaction and the drawing.
-
-#include <benchmark/benchmark.h>
+// objects_update at its worst, beside the 16 ms frame budget: a full pool
+// whose every record tests every later one (the half-million pair tests),
+// and a full pool of which every other record goes in one compaction.
 
 #include <cstring>
 #include <vector>
 
 #include "app/app.h"
+#include "bench/bench.h"
 #include "game/objects.h"
 #include "res/scroll.h"
+#include "tests/support/images.h"
 #include "video/display.h"
 #include "video/sprite.h"
-#include "tests/support/rle_image.h"
 
 namespace {
 
+using namespace bench;
+
+constexpr double FRAME_BUDGET = 0.016;
+
 struct bench_world {
     std::vector<uint8_t> screen;
-    std::vector<uint8_t> ship, shot, enemy, xp;
     std::vector<game_object> saved;
     uint16_t saved_count = 0;
 
@@ -26,15 +29,6 @@ struct bench_world {
         screen.assign(V_SCREEN_SIZE, 0);
         v_screen_attach(screen.data());
         scroll_layers[0].speed = 2;
-        ship = fill_image(48, 48, 40);
-        shot = fill_image(3, 12, 41);
-        enemy = fill_image(42, 76, 42);
-        xp = fill_image(16, 16, 47);
-        object_templates[SPAWN_SHIP].sprite = ship.data();
-        object_templates[SPAWN_SHOT].sprite = shot.data();
-        object_templates[SPAWN_ENEMY3].sprite = enemy.data();
-        object_templates[SPAWN_EXPLOSION].sprite = xp.data();
-        for (int i = 0; i < 16; ++i) xp_frames[i] = xp.data();
     }
     ~bench_world() { tav_reset(); }
     void save() {
@@ -47,20 +41,25 @@ struct bench_world {
     }
 };
 
-game_object* put(uint16_t type, int32_t x, int32_t y) {
-    game_object* o = object_spawn(type);
-    o->x = static_cast<int16_t>(x);
-    o->y = static_cast<int16_t>(y);
-    o->vx = o->vy = 0;
-    return o;
+// Times objects_update from the saved pool, the restore included.
+double time_update(benchmark::State& state, bench_world& w) {
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto t0 = clock_type::now();
+        w.restore();
+        objects_update();
+        const double t = seconds(clock_type::now() - t0);
+        times.push_back(t);
+        state.SetIterationTime(t);
+    }
+    return median(times);
 }
 
-// A full pool whose records all test each other's class but never meet:
-// every pair test of the collision visit runs, and nothing is drawn or
-// removed.
-void full_pool_no_hits(benchmark::State& state) {
+// Every record's mask meets every later record's class, and none of them
+// meet on the screen: every pair test runs, nothing is hit or drawn.
+void all_pairs(benchmark::State& state) {
     bench_world w;
-    for (int i = 0; i < 1024; ++i) {
+    for (int i = 0; i < OBJECT_POOL_SIZE; ++i) {
         game_object* o = object_spawn(SPAWN_EMPTY);
         o->callback = nullptr;
         o->move_mode = 1;
@@ -71,49 +70,38 @@ void full_pool_no_hits(benchmark::State& state) {
         o->w = o->h = 10;
     }
     w.save();
-    for (auto _ : state) {
-        w.restore();
-        objects_update();
-        benchmark::DoNotOptimize(object_count);
-    }
-    state.SetItemsProcessed(state.iterations() * 1024 * 1023 / 2);
+    report(state, time_update(state, w), FRAME_BUDGET, sense::within_limit, 1.0, "frame budget");
 }
-BENCHMARK(full_pool_no_hits);
 
-// A busy frame of play: the ship, 40 enemies, 120 shots in flight, 64
-// explosions, with their images drawn.
-void busy_frame(benchmark::State& state) {
+// Every other record of a full pool removes itself in the same frame.
+void half_removed(benchmark::State& state) {
     bench_world w;
-    put(SPAWN_SHIP, 300, 500)->callback = nullptr;
-    for (int i = 0; i < 40; ++i) put(SPAWN_ENEMY3, (i % 10) * 60, (i / 10) * 90);
-    for (int i = 0; i < 120; ++i) put(SPAWN_SHOT, 5 + (i % 20) * 31, 380 + (i / 20) * 30);
-    for (int i = 0; i < 64; ++i) put(SPAWN_EXPLOSION, (i * 37) % 620, (i * 53) % 580);
-    w.save();
-    for (auto _ : state) {
-        w.restore();
-        objects_update();
-        benchmark::DoNotOptimize(object_count);
-    }
-}
-BENCHMARK(busy_frame);
-
-// Every other record of a full pool goes in the same frame.
-void compaction_of_half_the_pool(benchmark::State& state) {
-    bench_world w;
-    for (int i = 0; i < 1024; ++i) {
+    std::vector<uint8_t> image = solid_image(16, 16, 47);
+    for (int i = 0; i < OBJECT_POOL_SIZE; ++i) {
         game_object* o = object_spawn(SPAWN_EMPTY);
         o->callback = i % 2 ? object_remove : nullptr;
         o->move_mode = 1;
+        o->draw_mode = 1;
+        o->sprite = image.data();
+        o->x = static_cast<int16_t>(i * 7 % 640);
+        o->y = static_cast<int16_t>(i * 13 % 600);
     }
     w.save();
-    for (auto _ : state) {
-        w.restore();
-        objects_update();
-        benchmark::DoNotOptimize(object_count);
-    }
+    report(state, time_update(state, w), FRAME_BUDGET, sense::within_limit, 1.0, "frame budget");
 }
-BENCHMARK(compaction_of_half_the_pool);
+
+int register_all() {
+    benchmark::RegisterBenchmark("objects_update, worst: 1024 records, every pair tested",
+                                 all_pairs)
+        ->UseManualTime()
+        ->MinTime(0.2);
+    benchmark::RegisterBenchmark("objects_update, 1024 records, 512 removed and 512 drawn",
+                                 half_removed)
+        ->UseManualTime()
+        ->MinTime(0.2);
+    return 0;
+}
+
+const int registered = register_all();
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -26,9 +26,9 @@ inline void fuzz_quiet() {
 
 // One input's run on a game and platform in their start-up state (the
 // previous run put them back), with `archive` as "nur.rhf" and a silent
-// "output.vrk" beside it. All of it is
-// released again when the run ends, so that libFuzzer sees as many frees as
-// allocations and does not hunt for leaks on every input.
+// "output.vrk" beside it. All of it is released again when the run ends,
+// so that libFuzzer sees as many frees as allocations and does not hunt
+// for leaks on every input.
 struct fuzz_run {
     explicit fuzz_run(bytes archive) {
         fuzz_quiet();

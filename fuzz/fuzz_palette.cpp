@@ -12,13 +12,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;  // the archive refuses an empty entry
     const bytes palette(data, data + size);
-    const bytes level = minimal_level(1);
-    const bytes tile = solid_image(128, 128, 3);
+    static const bytes level = minimal_level(1);
+    static const bytes tile = solid_image(128, 128, 3);
     fuzz_run run(build_archive(
         {{"PALETTE.PAL", palette}, {"LEVEL.YAT", level}, {"T0.HPX", tile}}));
     sim_set_frame_limit(1);
+    sim_fail(sim_op::ds_create, DSERR_NODRIVER);  // the palette needs no sound
     sim_run();
-    if (!sim_boxes().empty()) std::abort();
+    for (const sim_box& box : sim_boxes()) {
+        if (box.title != "status window") std::abort();  // only the sound's boxes
+    }
 
     bytes expect = palette;
     expect.insert(expect.end(), level.begin(), level.end());

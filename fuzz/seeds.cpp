@@ -2,8 +2,9 @@
 //   fuzz_seeds nur.rhf OUT
 // writes OUT/TARGET/... for every target: the archive whole for the start-up,
 // its palette, level and font entries, its images behind the image
-// target's drawing parameters, and for the archive target the real
-// directory with every entry cut short, so that each input stays small.
+// target's drawing parameters, for the archive target the real directory
+// with every entry cut short, so that each input stays small, and a few
+// songs for the module target.
 
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "tests/support/bytes.h"
+#include "tests/support/vrk_builder.h"
 
 namespace {
 
@@ -29,6 +31,28 @@ void write(const fs::path& path, const bytes& data) {
 }
 
 }  // namespace
+
+// Small songs for the module target: every effect on a few channels, a
+// looping and a one-shot instrument, tempo and speed set.
+void write_songs(const fs::path& dir) {
+    vrk_song song;
+    song.instruments = {vrk_instrument{square_sample(600, 20), 100, 500},
+                        vrk_instrument{square_sample(300, 7), 0, 0, 22050, 40}};
+    std::vector<bytes> rows;
+    for (uint8_t effect = 0; effect < 16; ++effect) {
+        rows.push_back(full_entry(effect % 4, 0x40 + effect % 12, 1 + effect % 2, 48, effect, 0x23) +
+                       note_entry(4 + effect % 3, 0x50 + effect % 12, 2));
+        rows.push_back(effect_entry(effect % 4, effect, 0x0F) + volume_entry(8, 20));
+    }
+    song.patterns = {pattern_rows(rows), pattern_rows({note_entry(0, 0x30, 1), {},
+                                                       note_effect_entry(0, 254, 4, 0xF0)})};
+    song.order = {0, 1, 0};
+    song.speed = 3;
+    song.tempo = 150;
+    write(dir / "effects.vrk", build_module(song));
+    write(dir / "default.vrk", build_module(vrk_song{{pattern_rows({note_entry(0, 0x40, 1)})}}));
+    write(dir / "silent.vrk", silent_module());
+}
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -73,6 +97,7 @@ int main(int argc, char** argv) {
         }
     }
     write(out / "startup" / "nur.rhf", file);
+    write_songs(out / "vrk");
     write(out / "rhf" / "cut.rhf", build_archive(cut));
     // The real directory in a larger record, the palette in full.
     cut[0] = whole[0];

@@ -4,9 +4,10 @@
 // against (window and message queue, message boxes, cursor, multimedia
 // timer, the exclusive 8-bit display, the primary sound buffer) and returns
 // that service's result code, so the start-up steps and their failure rules
-// stay plain code in the game. Two back-ends implement every function here:
-// platform/sdl (the real game) and platform/sim (headless, deterministic,
-// with fault injection). CMake picks one per executable.
+// stay plain code in the game. Three back-ends implement every function
+// here: platform/sdl (the real game), platform/web (the game in a web page,
+// built by scripts/web-build) and platform/sim (headless, deterministic,
+// with fault injection). The build picks one per executable.
 #pragma once
 
 #include <atomic>
@@ -119,8 +120,9 @@ uint32_t plat_time_set_event(uint32_t delay_ms, uint32_t resolution_ms,
 // Called by timer_stop. No tick runs after it returns.
 int32_t plat_time_kill_event(uint32_t id);
 // Called by the frame loop's wait: returns once `ready` is nonzero. The
-// real back-end sleeps on the atomic; the simulation runs the timer's ticks
-// right here, on the caller's thread, as the timer thread would.
+// SDL back-end sleeps on the atomic; the web page and the simulation run
+// the timer's ticks right here, on the caller's thread, as the timer thread
+// would (the web page yields to the browser until each is due).
 void plat_wait_tick(const std::atomic<uint8_t>& ready);
 
 // ---- display ---------------------------------------------------------------
@@ -182,5 +184,5 @@ int32_t plat_ds_restore();
 
 // ---- traces ------------------------------------------------------------------
 // Called by sfx_start on every call, sound on or off: the simulation records
-// it for the tests; the SDL back-end ignores it.
+// it for the tests; the SDL and web back-ends ignore it.
 void plat_sfx_trace(const char* name, uint16_t channel, uint32_t length);

@@ -19,3 +19,23 @@ tav_install_missing() {
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
+
+# Optional: Debian's emscripten builds the web page, and with --browser a
+# headless Chromium for its test. A failed install only leaves a note, and
+# ./test then skips the browser test.
+tav_has_chromium() {
+    command -v chromium-headless-shell >/dev/null || command -v chromium >/dev/null
+}
+
+tav_install_web() {
+    tav_install_missing emscripten || true
+    if [ "${1:-}" = "--browser" ] && ! tav_has_chromium; then
+        tav_install_missing chromium-headless-shell || tav_install_missing chromium || true
+    fi
+    command -v emcmake >/dev/null ||
+        echo "note: emscripten is missing: the web page is neither built nor tested"
+    if [ "${1:-}" = "--browser" ] && ! tav_has_chromium; then
+        echo "note: Chromium is missing: the web page is not tested"
+    fi
+    return 0
+}

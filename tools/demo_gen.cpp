@@ -5,12 +5,13 @@
 //   tav-demo-gen OUT.txt [PASSES]
 //
 // The player keeps the gun firing, lines the ship up under the enemy that
-// will come down first, and flies, at most 16 pixels a frame, only where no
+// will come down first (or flies to meet a bonus rising up the picture),
+// and flies, at most 16 pixels a frame, only where no
 // enemy's straight flight will meet it on the way or for half a second after
 // it gets there: each frame it looks at every enemy in the pool. The game is
 // deterministic, so the script plays the same game again. Exits non-zero
-// when the ship was hit, the run ended with a message box, or layer 0 did
-// not wrap.
+// when the ship was hit, the run ended with a message box, layer 0 did not
+// wrap, or no bonus raised the gun.
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "core/state.h"
 #include "game/objects.h"
 #include "platform/sim/sim.h"
 #include "res/scroll.h"
@@ -118,9 +119,21 @@ struct player {
             enemies.push_back({double(o.x), double(o.y), double(o.w), double(o.h),
                                double(o.vx), double(o.vy)});
         }
+        // A bonus on the picture draws the ship under it, as it rises.
+        bool bonus = false;
+        double bonus_x = 0, bonus_y = 0;
+        for (uint32_t i = 0; i < object_count; ++i) {
+            const game_object& o = object_pool[i];
+            if (o.type != TYPE_BONUS || o.hit_class == 0 || o.hit_class == HIT_REMOVE) continue;
+            if (o.y > 600 || o.y + o.h < Y_MIN) continue;
+            bonus = true;
+            bonus_x = o.x + o.w / 2.0 - SHIP / 2.0;
+            bonus_y = std::clamp(o.y + o.h / 2.0 - SHIP / 2.0, double(Y_MIN), double(Y_MAX));
+            break;
+        }
         // The goal: a spot that stays clear, as near the gun column and the
-        // home row as can be, which a straight flight at full speed reaches
-        // without meeting an enemy on the way.
+        // home row as can be (or the bonus), which a straight flight at full
+        // speed reaches without meeting an enemy on the way.
         double gun_x = HOME_X + SHIP / 2;
         const bool aiming = aim(enemies, y, &gun_x);
         struct spot {
@@ -133,8 +146,12 @@ struct player {
                 const int32_t frames = (std::max(std::abs(cx - x), std::abs(cy - y)) + STEP - 1) / STEP;
                 const double clear = first_contact(enemies, cx, cy, frames);
                 double score = clear >= HORIZON ? 0 : -1e6 + clear * 1e4;
-                score -= std::abs(cx + SHIP / 2 - gun_x) * (aiming ? 4.0 : 1.0);
-                score -= std::abs(cy - HOME_Y) * 1.5;
+                if (bonus) {
+                    score -= (std::abs(cx - bonus_x) + std::abs(cy - bonus_y)) * 8.0;
+                } else {
+                    score -= std::abs(cx + SHIP / 2 - gun_x) * (aiming ? 4.0 : 1.0);
+                    score -= std::abs(cy - HOME_Y) * 1.5;
+                }
                 score -= (std::abs(cx - x) + std::abs(cy - y)) * 0.5;
                 spots.push_back({score, cx, cy});
             }
@@ -209,9 +226,10 @@ int main(int argc, char** argv) {
     out << "# Input for tav-headless in the built content folder, written by\n"
            "# tav-demo-gen (cmake --build <build> --target demo-regen): the ship\n"
            "# keeps the gun firing, lines up under the enemy that comes down\n"
-           "# first and keeps clear of every enemy's flight, for a whole cycle of\n"
-           "# the level (8000 frames) and a little more. Used by the content\n"
-           "# tests and for docs/screenshot.png (see the README).\n";
+           "# first, flies to meet each bonus and keeps clear of every enemy's\n"
+           "# flight, for a whole cycle of the level (8000 frames) and a little\n"
+           "# more. Used by the content tests and for docs/screenshot.png (see\n"
+           "# the README).\n";
     for (const std::string& l : p.lines) out << l << "\n";
     if (!out) {
         std::fprintf(stderr, "tav-demo-gen: cannot write %s\n", argv[1]);
@@ -220,5 +238,5 @@ int main(int argc, char** argv) {
     std::printf("passes %u, deaths %u, wraps %u, enemies shot %u, ship hp %d, gun %u, lines %zu\n",
                 sim_passes(), unsigned(player_deaths), wraps, kills,
                 object_count ? object_pool[0].hp : 0, unsigned(gun_level), p.lines.size());
-    return code != 0 || hits != 0 || wraps == 0 || !sim_boxes().empty() ? 1 : 0;
+    return code != 0 || hits != 0 || wraps == 0 || gun_level == 0 || !sim_boxes().empty() ? 1 : 0;
 }

@@ -20,16 +20,72 @@ void put_u16(std::string& out, uint16_t v) {
     out += static_cast<char>(v >> 8);
 }
 
-// One row's runs. A fill pays from 3 equal pixels on (2 bytes for any
-// length up to 128); shorter repeats stay inside literal runs.
+// A stretch of equal pixels inside a longer opaque span becomes a fill run
+// from this length on. A run costs the blitters about as much as copying
+// some dozens of pixels, and a fill in the middle of a span cuts its
+// literal run in two, so it pays only when long. A span of one colour is a
+// fill whatever its length: that adds no run.
+constexpr uint32_t FILL_FROM = 64;
+
+// `n` pixels as runs of at most `cap`, of nearly equal lengths (so that
+// 128 opaque pixels are two literals of 64, not 127 and 1): `emit` gets
+// each piece's offset and length.
+template <class F>
+void split_even(uint32_t n, uint32_t cap, F&& emit) {
+    if (n == 0) return;
+    const uint32_t pieces = (n + cap - 1) / cap;
+    uint32_t at = 0;
+    for (uint32_t i = 0; i < pieces; ++i) {
+        const uint32_t len = n / pieces + (i < n % pieces ? 1 : 0);
+        emit(at, len);
+        at += len;
+    }
+}
+
+void put_literal(const uint8_t* px, uint32_t n, std::string& out) {
+    split_even(n, 127, [&](uint32_t at, uint32_t len) {
+        out += static_cast<char>(len);
+        out.append(reinterpret_cast<const char*>(px + at), len);
+    });
+}
+
+void put_fill(uint8_t colour, uint32_t n, std::string& out) {
+    split_even(n, 128, [&](uint32_t, uint32_t len) {
+        out += static_cast<char>(static_cast<uint8_t>(256 - len));
+        out += static_cast<char>(colour);
+    });
+}
+
+// One opaque span: literal runs as long as they can be, cut only for the
+// long stretches of one colour that go into fills.
+void encode_span(const uint8_t* px, uint32_t len, std::string& out) {
+    uint32_t literal_from = 0;
+    for (uint32_t i = 0; i < len;) {
+        uint32_t same = 1;
+        while (i + same < len && px[i + same] == px[i]) ++same;
+        if (same >= FILL_FROM || same == len) {
+            put_literal(px + literal_from, i - literal_from, out);
+            put_fill(px[i], same, out);
+            literal_from = i + same;
+        }
+        i += same;
+    }
+    put_literal(px + literal_from, len - literal_from, out);
+}
+
+// One row's runs: skips for the transparent stretches, the opaque spans
+// between them as above. Without `full_rows` a row ends after its last
+// opaque pixel, since the blitters leave the rest of a short row alone;
+// with it, trailing skips account for every pixel, as rle_to_raw needs.
 void encode_row(const uint8_t* index, const uint8_t* opaque, uint32_t width,
-                std::string& out) {
+                bool full_rows, std::string& out) {
     uint32_t x = 0;
     while (x < width) {
+        uint32_t n = 0;
         if (!opaque[x]) {
-            uint32_t n = 0;
             while (x + n < width && !opaque[x + n]) ++n;
             x += n;
+            if (x == width && !full_rows) break;
             for (; n > 0;) {
                 const uint32_t step = n > 255 ? 255 : n;
                 out += '\0';
@@ -38,31 +94,8 @@ void encode_row(const uint8_t* index, const uint8_t* opaque, uint32_t width,
             }
             continue;
         }
-        uint32_t same = 1;
-        while (x + same < width && opaque[x + same] && index[x + same] == index[x] &&
-               same < 128) {
-            ++same;
-        }
-        if (same >= 3) {
-            out += static_cast<char>(static_cast<uint8_t>(256 - same));
-            out += static_cast<char>(index[x]);
-            x += same;
-            continue;
-        }
-        // A literal run goes on until a transparent pixel, a stretch of 3
-        // equal pixels, or 127 pixels.
-        uint32_t n = 0;
-        while (x + n < width && opaque[x + n] && n < 127) {
-            const uint32_t at = x + n;
-            if (at + 2 < width && opaque[at + 1] && opaque[at + 2] &&
-                index[at + 1] == index[at] && index[at + 2] == index[at]) {
-                break;
-            }
-            ++n;
-        }
-        if (n == 0) n = 1;  // cannot happen: `same` < 3 lets one pixel through
-        out += static_cast<char>(n);
-        out.append(reinterpret_cast<const char*>(index + x), n);
+        while (x + n < width && opaque[x + n]) ++n;
+        encode_span(index + x, n, out);
         x += n;
     }
     out += '\0';
@@ -71,13 +104,14 @@ void encode_row(const uint8_t* index, const uint8_t* opaque, uint32_t width,
 
 }  // namespace
 
-std::string hpx_encode(const image8& image) {
+std::string hpx_encode(const image8& image, bool full_rows) {
     std::string out;
     put_u16(out, image.width);
     put_u16(out, image.height);
     for (uint32_t y = 0; y < image.height; ++y) {
         const size_t at = static_cast<size_t>(y) * image.width;
-        encode_row(image.index.data() + at, image.opaque.data() + at, image.width, out);
+        encode_row(image.index.data() + at, image.opaque.data() + at, image.width, full_rows,
+                   out);
     }
     return out;
 }

@@ -21,10 +21,12 @@ struct image8 {
 
 image8 image_blank(uint16_t width, uint16_t height);
 
-// The run-length form: literal runs, fill runs of 3 or more equal pixels,
-// skip runs for transparent pixels. Every row accounts for all its pixels,
-// so the image also decodes to a whole raw image.
-std::string hpx_encode(const image8& image);
+// The run-length form: skip runs for transparent pixels, fill runs for
+// long stretches of one colour, literal runs as long as they can be for the
+// rest. With `full_rows` every row accounts for all its pixels, so the
+// image also decodes to a whole raw image; without, a row ends after its
+// last opaque pixel, which the blitters draw the same and faster.
+std::string hpx_encode(const image8& image, bool full_rows = true);
 
 // The largest picture hpx_decode draws: 8192 x 8192.
 constexpr uint64_t HPX_MAX_PIXELS = uint64_t(1) << 26;

@@ -10,6 +10,10 @@
 //   tav-tool font build SHEET.png [--palette PALETTE.txt] -o YAT_FONT.DAT
 //   tav-tool font to-png ARCHIVE -o SHEET.png
 //   tav-tool palette build PALETTE.txt -o PALETTE.PAL
+//   tav-tool sfx build DESCRIPTION|FILE.wav -o FILE.PCM
+//   tav-tool sfx to-wav FILE.PCM -o FILE.wav
+//   tav-tool vrk build SCORE -o output.vrk
+//   tav-tool vrk dump output.vrk
 //
 // Bad input is reported as "file:line: what is wrong" (no line for binary
 // and image files) and makes the exit code 1; a wrong command line gives 2.
@@ -27,6 +31,8 @@
 #include "tools/manifest.h"
 #include "tools/palette.h"
 #include "tools/rhf.h"
+#include "tools/sfx.h"
+#include "tools/vrk.h"
 
 using namespace tool;
 
@@ -43,7 +49,11 @@ const char usage_text[] =
     "  tav-tool level show ARCHIVE -o FILE.png [--scale N]\n"
     "  tav-tool font build SHEET.png [--palette PALETTE.txt] -o YAT_FONT.DAT\n"
     "  tav-tool font to-png ARCHIVE -o SHEET.png\n"
-    "  tav-tool palette build PALETTE.txt -o PALETTE.PAL\n";
+    "  tav-tool palette build PALETTE.txt -o PALETTE.PAL\n"
+    "  tav-tool sfx build DESCRIPTION|FILE.wav -o FILE.PCM\n"
+    "  tav-tool sfx to-wav FILE.PCM -o FILE.wav\n"
+    "  tav-tool vrk build SCORE -o output.vrk\n"
+    "  tav-tool vrk dump output.vrk\n";
 
 int usage(const std::string& what) {
     std::fprintf(stderr, "tav-tool: %s\n%s", what.c_str(), usage_text);
@@ -228,6 +238,44 @@ int run(const std::string& group, const std::string& verb, const command_line& c
                               &err)) {
             return report(err);
         }
+        return 0;
+    }
+    if (group == "sfx" && verb == "build") {
+        if (!need(1, true)) return usage("sfx build takes DESCRIPTION or FILE.wav and -o FILE");
+        sound8 s;
+        if (!sfx_load(c.args[0], &s, &err) ||
+            !write_whole_file(c.output, std::string(s.samples.begin(), s.samples.end()), &err)) {
+            return report(err);
+        }
+        return 0;
+    }
+    if (group == "sfx" && verb == "to-wav") {
+        if (!need(1, true)) return usage("sfx to-wav takes FILE.PCM and -o FILE.wav");
+        std::string pcm;
+        if (!read_whole_file(c.args[0], &pcm, &err)) return report(err);
+        if (pcm.empty()) return report(tool_error{c.args[0], 0, "the file is empty"});
+        const std::vector<uint8_t> samples(pcm.begin(), pcm.end());
+        if (!write_whole_file(c.output, wav_write(samples, SFX_RATE), &err)) return report(err);
+        return 0;
+    }
+    if (group == "vrk" && verb == "build") {
+        if (!need(1, true)) return usage("vrk build takes SCORE and -o FILE");
+        std::string text;
+        vrk_module m;
+        if (!read_whole_file(c.args[0], &text, &err) || !vrk_parse_score(text, c.args[0], &m, &err) ||
+            !write_whole_file(c.output, vrk_encode(m), &err)) {
+            return report(err);
+        }
+        return 0;
+    }
+    if (group == "vrk" && verb == "dump") {
+        if (!need(1, false) || !c.output.empty()) return usage("vrk dump takes MODULE");
+        std::string bytes;
+        vrk_module m;
+        if (!read_whole_file(c.args[0], &bytes, &err) || !vrk_decode(bytes, c.args[0], &m, &err)) {
+            return report(err);
+        }
+        std::fputs(vrk_dump(m).c_str(), stdout);
         return 0;
     }
     return usage("unknown command '" + group + " " + verb + "'");

@@ -11,6 +11,7 @@
 #include "tools/hpx.h"
 #include "tools/level.h"
 #include "tools/palette.h"
+#include "tools/sfx.h"
 
 namespace tool {
 
@@ -119,7 +120,7 @@ bool manifest_build(const std::string& manifest_path, std::vector<rhf_item>* ite
         // A source that cannot be opened is named with the manifest line
         // that asks for it, as written there.
         if (kind == "palette" || kind == "image" || kind == "level" || kind == "font" ||
-            kind == "file") {
+            kind == "sound" || kind == "file") {
             std::FILE* f = std::fopen(path.c_str(), "rb");
             if (!f) return bad("cannot read " + source + ": " + std::strerror(errno));
             std::fclose(f);
@@ -137,7 +138,10 @@ bool manifest_build(const std::string& manifest_path, std::vector<rhf_item>* ite
             b.source = path;
             sources->push_back(path);
             if (!image_load_png(path, &pal, &b.image, err)) return false;
-            item.data = hpx_encode(b.image);
+            // Rows end at their last opaque pixel: the game draws these
+            // with the blitters, and the tiles it decodes are raw ones,
+            // which check_tiles keeps free of transparent pixels.
+            item.data = hpx_encode(b.image, false);
             images[name] = std::move(b);
         } else if (kind == "level") {
             if (have_level) return bad("a second level");
@@ -155,6 +159,11 @@ bool manifest_build(const std::string& manifest_path, std::vector<rhf_item>* ite
             font_glyphs font;
             if (!font_from_sheet(sheet, path, &font, err)) return false;
             item.data = font_encode(font);
+        } else if (kind == "sound") {
+            sound8 snd;
+            sources->push_back(path);
+            if (!sfx_load(path, &snd, err)) return false;
+            item.data.assign(snd.samples.begin(), snd.samples.end());
         } else if (kind == "silence") {
             char* end = nullptr;
             const long n = std::strtol(source.c_str(), &end, 10);
@@ -165,7 +174,7 @@ bool manifest_build(const std::string& manifest_path, std::vector<rhf_item>* ite
             sources->push_back(path);
             if (item.data.empty()) return fail(err, path, 0, "the file is empty");
         } else {
-            return bad("unknown kind '" + kind + "': palette, image, level, font, silence or file");
+            return bad("unknown kind '" + kind + "': palette, image, level, font, sound, silence or file");
         }
         items->push_back(std::move(item));
     }

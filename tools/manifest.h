@@ -10,6 +10,8 @@
 //   image    SOURCE is a PNG in the palette's colours, packed run-length
 //   level    SOURCE is the text level
 //   font     SOURCE is the font sheet PNG
+//   sound    SOURCE is an effect's description (tools/sfx.h) or a WAV
+//            file, made into 22050 Hz unsigned 8-bit samples
 //   silence  SOURCE is a byte count: that many samples of silence (128)
 //   file     SOURCE is copied as it is
 // Paths are relative to the manifest's folder.

@@ -7,6 +7,7 @@
 
 #include "core/core.h"
 #include "platform/platform.h"
+#include "video/run_copy.h"
 #include "video/sprite.h"
 #include "video/text.h"
 
@@ -93,7 +94,7 @@ void v_present() {
     const uint8_t* src = v_screen + 4;
     uint8_t* dst = screen_ptr + 80;
     for (uint32_t row = 0; row < 600; ++row) {
-        std::memcpy(dst, src, 640);
+        blit_copy_row<640>(dst, src);
         src += 640;
         dst += screen_pitch;
     }

@@ -12,6 +12,7 @@
 
 #include "core/reader.h"
 #include "res/rhf.h"
+#include "video/run_copy.h"
 
 int32_t draw_x;
 int32_t draw_y;
@@ -31,23 +32,41 @@ uint8_t* dest_at(hpx_sprite* dst, int64_t x, int64_t y) {
 }
 
 // One row drawn whole at `d`; returns the first control byte of the next row.
-const uint8_t* draw_row(const uint8_t* p, uint8_t* d) {
+[[gnu::always_inline]] inline const uint8_t* draw_row(const uint8_t* p, uint8_t* d) {
     for (;;) {
-        const uint8_t b = *p++;
+        const uint32_t b = *p++;
         if (b == 0) {
-            const uint8_t n = *p++;
+            const uint32_t n = *p++;
             if (n == 0) return p;
             d += n;
         } else if (b < 0x80) {
-            std::memcpy(d, p, b);
+            blit_copy_run(d, p, b);
             p += b;
             d += b;
         } else {
             const uint32_t k = 256u - b;
-            std::memset(d, *p++, k);
+            blit_fill_run(d, *p++, k);
             d += k;
         }
     }
+}
+
+// Steps over `rows` whole rows, reading control bytes only; returns the
+// first control byte after them. Skips and ends of row both move on by 2,
+// so only the count, not the read position, waits for the second byte.
+[[gnu::always_inline]] inline const uint8_t* skip_rows(const uint8_t* p, int64_t rows) {
+    while (rows > 0) {
+        const uint32_t b = p[0];
+        if (b == 0) {
+            rows -= p[1] == 0;
+            p += 2;
+        } else if (b < 0x80) {
+            p += 1 + b;
+        } else {
+            p += 2;
+        }
+    }
+    return p;
 }
 
 // Cuts the rows above clip_rect.top (stepping over them) and below
@@ -58,7 +77,7 @@ bool clip_rows(const uint8_t*& p, int64_t& y, int64_t& h) {
         const int64_t cut = clip_rect.top - y;
         h -= cut;
         if (h <= 0) return false;
-        for (int64_t i = 0; i < cut; ++i) p = skip_rle_row(p);
+        p = skip_rows(p, cut);
         y = clip_rect.top;
     }
     if (y + h > clip_rect.bottom) {
@@ -68,26 +87,28 @@ bool clip_rows(const uint8_t*& p, int64_t& y, int64_t& h) {
     return true;
 }
 
-// Draws up to `visible` pixels of a run of k at `d`. False when the run
-// reached the right limit, which ends the row.
+// Draws up to `visible` pixels of a run of k at `d` (a literal from
+// `literal`, else a fill of `colour`). False when the run reached the right
+// limit, which ends the row.
 inline bool visible_run(uint8_t*& d, int64_t& visible, const uint8_t* literal,
                         uint8_t colour, int64_t k) {
     const bool whole = k <= visible;
-    const size_t n = static_cast<size_t>(whole ? k : visible);
+    const uint32_t n = static_cast<uint32_t>(whole ? k : visible);
+    if (n == 0) return false;
     if (literal) {
-        std::memcpy(d, literal, n);
+        blit_copy_run(d, literal, n);
     } else {
-        std::memset(d, colour, n);
+        blit_fill_run(d, colour, n);
     }
     d += n;
-    visible -= static_cast<int64_t>(n);
+    visible -= n;
     return whole;
 }
 
 // One row of a side-clipped image: `drop` pixels cut on the left, then at
 // most `visible` pixels drawn from `d`. Returns the next row's first byte.
-const uint8_t* clip_row(const uint8_t* p, uint8_t* d, int64_t drop,
-                        int64_t visible) {
+[[gnu::always_inline]] inline const uint8_t* clip_row(const uint8_t* p, uint8_t* d,
+                                                      int64_t drop, int64_t visible) {
     // Left phase: pass over whole runs until one reaches the left limit.
     for (;;) {
         const uint8_t b = *p++;
@@ -163,7 +184,8 @@ const uint8_t* skip_rle_row(const uint8_t* p) {
     }
 }
 
-// Raw images of any width; the tiles are 128 wide. Rows are whole blocks.
+// Raw images of any width; the tiles are 128 wide and get straight-line
+// row copies, other widths a library copy per row.
 void blit_raw(const hpx_sprite* src, hpx_sprite* dst) {
     const uint32_t width = hpx_width(src);
     int64_t h = hpx_height(src);
@@ -181,6 +203,14 @@ void blit_raw(const hpx_sprite* src, hpx_sprite* dst) {
     if (rows > h) rows = h;
     const uint32_t pitch = hpx_width(dst);
     uint8_t* d = dest_at(dst, draw_x, y);
+    if (width == 128) {
+        for (int64_t i = 0; i < rows; ++i) {
+            blit_copy_row<128>(d, p);
+            p += 128;
+            d += pitch;
+        }
+        return;
+    }
     for (int64_t i = 0; i < rows; ++i) {
         std::memcpy(d, p, width);
         p += width;
@@ -259,15 +289,15 @@ void rle_to_raw(hpx_sprite* dst, const hpx_sprite* src) {
                 ++rows;
                 continue;
             }
-            std::memset(d, 0, n);
+            blit_fill_run(d, 0, n);
             d += n;
         } else if (b < 0x80) {
-            std::memcpy(d, p, b);
+            blit_copy_run(d, p, b);
             p += b;
             d += b;
         } else {
             const uint32_t k = 256u - b;
-            std::memset(d, *p++, k);
+            blit_fill_run(d, *p++, k);
             d += k;
         }
     }

@@ -186,6 +186,9 @@ struct script {
     // A bunker on the bunker site of map row `row`, column `col`: it comes
     // out with the row just above the screen and sits 16 rows into it.
     void bunker(int row, int col) { spawn(row - 6, "bunker", 128 * col, 238); }
+    // A bonus drifts up a row a frame: it starts just below the bottom edge
+    // (86 + 524 = row 610) and rises through the picture.
+    void bonus(int k, int x) { spawn(k, "bonus", x, -524); }
 };
 
 std::string waves() {
@@ -202,6 +205,8 @@ std::string waves() {
     s.dart(17, 500);
     s.pair(19, 0);
     s.dart(21, 300);
+    s.note("A bonus rises from below in each quiet spell: the gun goes up a level.");
+    s.bonus(23, 296);
     s.note("After a breath: pairs and short lines of both types.");
     s.line3(26, 150);
     s.snake(28, 120, 3);
@@ -236,6 +241,7 @@ std::string waves() {
     s.line3(69, 200);
     s.bunker(76, 4);
     s.note("A quiet stretch, then the second base and its bunkers.");
+    s.bonus(74, 150);
     s.dart(77, 300);
     s.bunker(85, 3);
     s.saucer(79, 100);
@@ -268,6 +274,7 @@ std::string waves() {
     s.line3(110, 60);
     s.line3(110, 360);
     s.note("Winding down before the level starts again.");
+    s.bonus(114, 420);
     s.dart(119, 300);
     s.saucer(121, 100);
     return s.out.str();
@@ -298,10 +305,11 @@ std::string make_level_text(const std::vector<tile_art>& tiles) {
            "# layer 0 steps onto row k + 1 (every 64 frames); a layer 0 of R rows\n"
            "# releases records 0 to R - 7. TYPE is a number or one of ship, shot,\n"
            "# dart (42 x 76, straight down), saucer (59 x 57, down and right),\n"
-           "# explosion, bunker (128 x 96, moves with the ground), bonus, logo.\n"
-           "# X is the left edge; Y how far above the screen's row 86 the top edge\n"
-           "# starts: 86 + height just hides it above the top. A bunker with Y 238\n"
-           "# in record k sits 16 rows into map row k + 6.\n\n";
+           "# explosion, bunker (128 x 96, moves with the ground), bonus (24 x 24,\n"
+           "# drifts up), logo. X is the left edge; Y how far above the screen's\n"
+           "# row 86 the top edge starts: 86 + height just hides it above the top.\n"
+           "# A bunker with Y 238 in record k sits 16 rows into map row k + 6; a\n"
+           "# bonus with Y -524 rises into view from just below the bottom edge.\n\n";
     out << "tiles\n";
     for (const tile_art& t : tiles) {
         char buf[96];
@@ -329,8 +337,10 @@ std::string make_manifest(const std::vector<tile_art>& tiles) {
            "#   NAME  KIND  SOURCE\n"
            "# KIND: palette (the text palette, first, so that it lies at data\n"
            "# offset 0), image (a PNG in the palette's colours), level (the text\n"
-           "# level), font (the font sheet), silence (that many bytes of 128),\n"
-           "# file (copied as it is). Paths are relative to this file.\n\n"
+           "# level), font (the font sheet), sound (an effect's description or a\n"
+           "# WAV file, made into 22050 Hz unsigned 8-bit samples), silence (that\n"
+           "# many bytes of 128), file (copied as it is). Paths are relative to\n"
+           "# this file.\n\n"
            "PALETTE.PAL   palette  palette.txt\n"
            "LEVEL.YAT     level    level.txt\n"
            "YAT_FONT.DAT  font     font.png\n\n"
@@ -350,10 +360,12 @@ std::string make_manifest(const std::vector<tile_art>& tiles) {
         std::snprintf(buf, sizeof buf, "%-13s image    tiles/%s.png\n", (t.name + ".HPX").c_str(), t.file.c_str());
         out << buf;
     }
-    out << "\n# Sound effects: silence of the right lengths until they are made.\n"
-           "PEOW01.PCM    silence  6615\n"
-           "HURT01.PCM    silence  8441\n"
-           "EXPLOD02.PCM  silence  26267\n";
+    // The effects' descriptions in sounds/ are written by hand.
+    out << "\n# Sound effects, of the lengths the game plays: 6615, 8441 and 26267\n"
+           "# samples.\n"
+           "PEOW01.PCM    sound    sounds/peow01.txt\n"
+           "HURT01.PCM    sound    sounds/hurt01.txt\n"
+           "EXPLOD02.PCM  sound    sounds/explod02.txt\n";
     return out.str();
 }
 

@@ -2,7 +2,8 @@
 
 #include "app/window.h"
 
-#include "app/app.h"
+#include "core/core.h"
+#include "core/state.h"
 #include "platform/common/queue.h"
 #include "tests/support/harness.h"
 

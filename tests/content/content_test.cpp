@@ -9,8 +9,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 
-#include "app/app.h"
+#include "core/state.h"
 #include "game/objects.h"
 #include "platform/sim/script.h"
 #include "res/level.h"
@@ -22,6 +23,8 @@
 #include "tools/level.h"
 #include "tools/manifest.h"
 #include "tools/rhf.h"
+#include "tools/sfx.h"
+#include "tools/vrk.h"
 #include "video/sprite.h"
 
 namespace {
@@ -111,7 +114,7 @@ TEST_F(content_test, every_image_the_game_names_is_there_in_its_size) {
     EXPECT_NE(image("ENMY3.HPX").index, image("ENMY31.HPX").index);
 }
 
-TEST_F(content_test, palette_first_sounds_silent_and_of_their_lengths) {
+TEST_F(content_test, palette_first_then_effects_that_sound_and_end_at_the_zero_level) {
     ASSERT_FALSE(archive->records.empty());
     EXPECT_EQ(archive->records[0].offset, 0u);
     EXPECT_EQ(archive->records[0].size, 768u);
@@ -119,13 +122,129 @@ TEST_F(content_test, palette_first_sounds_silent_and_of_their_lengths) {
     for (int i = 0; i < 768; ++i) ASSERT_LE(pal[i], 63) << "palette byte " << i;
     EXPECT_EQ(bytes(pal, pal + 3), (bytes{0, 0, 0}));
     EXPECT_EQ(bytes(pal + 45, pal + 48), (bytes{63, 63, 63}));
+    // The lengths the game plays them for.
     const std::map<std::string, uint32_t> sounds = {
         {"PEOW01.PCM", 6615}, {"HURT01.PCM", 8441}, {"EXPLOD02.PCM", 26267}};
     for (const auto& [name, size] : sounds) {
         const rhf_record& r = entry(name);
         ASSERT_EQ(r.size, size) << name;
-        EXPECT_EQ(archive->data.substr(r.offset, r.size), std::string(size, '\x80')) << name;
+        const std::vector<uint8_t> s(archive->bytes(r), archive->bytes(r) + r.size);
+        const sound_facts f = sound_measure(s);
+        // Loud, and never at either end of the range.
+        EXPECT_GT(f.max - f.min, 150) << name;
+        EXPECT_GT(f.min, 0) << name;
+        EXPECT_LT(f.max, 255) << name;
+        // It ends at the zero level, faded there: no click when it stops.
+        EXPECT_EQ(s.back(), 128) << name;
+        for (size_t i = s.size() - 10; i < s.size(); ++i) EXPECT_LE(std::abs(s[i] - 128), 4) << name << " " << i;
+        // The first quarter is louder than the last: each dies away.
+        uint32_t first = 0, last = 0;
+        for (size_t i = 0; i < s.size() / 4; ++i) {
+            first = std::max<uint32_t>(first, std::abs(s[i] - 128));
+            last = std::max<uint32_t>(last, std::abs(s[s.size() - 1 - i] - 128));
+        }
+        EXPECT_GT(first, 3 * last) << name;
     }
+}
+
+// The music as built beside the archive: its instruments, the channels it
+// leaves to the effects, the effects it plays with and how long it runs
+// before it comes round.
+TEST(content_music, the_module_plays_a_minute_on_its_own_channels) {
+    std::string file;
+    tool_error err;
+    ASSERT_TRUE(read_whole_file(std::string(TAV_BINARY_DIR) + "/game/output.vrk", &file, &err)) << error_text(err);
+    vrk_module m;
+    ASSERT_TRUE(vrk_decode(file, "output.vrk", &m, &err)) << error_text(err);
+
+    uint32_t tempo = 132, speed = 6, instruments = 0, looped = 0;
+    std::vector<uint8_t> order;
+    std::map<uint8_t, std::vector<std::vector<vrk_entry>>> patterns;
+    std::vector<bool> defined(64, false);
+    for (const vrk_chunk& c : m.chunks) {
+        if (c.tag == 'B') tempo = c.arg;
+        if (c.tag == 'S') speed = c.arg;
+        if (c.tag == 'O') order = c.payload;
+        if (c.tag == 'I') {
+            ASSERT_LT(c.arg, 64);
+            const vrk_instrument f = vrk_record_fields(c.payload);
+            EXPECT_GT(f.length, 1000u) << "instrument " << c.arg + 1;
+            EXPECT_LE(f.volume, 64);
+            EXPECT_GT(f.c_freq, 4000);
+            if (f.loop_end >= f.loop_start + 3) {
+                ++looped;
+                EXPECT_LE(f.loop_end, f.length);
+            }
+            defined[c.arg] = true;
+            ++instruments;
+        }
+        if (c.tag == 'P') {
+            std::vector<std::vector<vrk_entry>> rows;
+            ASSERT_TRUE(vrk_rows(std::vector<uint8_t>(c.payload.begin() + 2, c.payload.end()), &rows))
+                << "pattern " << unsigned(c.arg) << " is not 64 rows";
+            patterns[c.arg] = rows;
+        }
+    }
+    EXPECT_GE(instruments, 6u);
+    EXPECT_GE(looped, 3u) << "the sustained instruments loop";
+    EXPECT_GE(tempo, 32u);
+    ASSERT_FALSE(order.empty());
+
+    std::map<uint8_t, uint32_t> effects;
+    for (const auto& [number, rows] : patterns) {
+        for (const auto& row : rows) {
+            for (const vrk_entry& e : row) {
+                // 13 to 15 belong to the sound effects.
+                EXPECT_LE(e.channel(), 12) << "pattern " << unsigned(number);
+                if (e.control & 32 && e.instrument) {
+                    EXPECT_TRUE(e.instrument <= 64 && defined[e.instrument - 1]) << unsigned(e.instrument);
+                }
+                if (e.control & 64) {
+                    EXPECT_LE(e.volume, 64);
+                }
+                if (e.control & 128) ++effects[e.effect];
+            }
+        }
+    }
+    EXPECT_GT(effects[4], 0u) << "volume slides";
+    EXPECT_GT(effects[8], 0u) << "vibrato";
+    EXPECT_GT(effects[7] + effects[12], 0u) << "tone portamento";
+    EXPECT_GT(effects[2] + effects[3], 0u) << "a position jump or a pattern break";
+
+    // Walk the order as the sequencer does, rows and jumps, until it comes
+    // back to a place it has been: the time until then.
+    const auto samples_per_tick = [](uint32_t t, bool from_effect) {
+        return from_effect ? 44100 / ((t * 103) / 256) : 44100 / ((t * 24) / 60);
+    };
+    double samples = 0;
+    uint32_t tick = samples_per_tick(tempo, false);
+    std::set<std::pair<uint32_t, uint32_t>> seen;
+    uint32_t pos = 0, row = 0;
+    while (seen.insert({pos, row}).second) {
+        ASSERT_TRUE(patterns.count(order[pos])) << "order entry " << pos << " names no pattern";
+        bool leave = row == 63;
+        uint32_t next = pos + 1;
+        for (const vrk_entry& e : patterns[order[pos]][row]) {
+            if (!(e.control & 128)) continue;
+            if (e.effect == 1 && e.param && e.param < 48) speed = e.param;
+            if (e.effect == 1 && e.param >= 48) tick = samples_per_tick(e.param, true);
+            if (e.effect == 2) leave = true, next = e.param + 1u;
+            if (e.effect == 3) leave = true;
+        }
+        samples += double(speed) * tick;
+        if (!leave) {
+            ++row;
+            continue;
+        }
+        pos = next < order.size() && order[next] < 254 ? next : 0;
+        row = 0;
+    }
+    EXPECT_GE(samples / 44100, 60.0) << "the music comes round after " << samples / 44100 << " s";
+
+    // The score that `vrk dump` prints builds the same bytes.
+    vrk_module again;
+    ASSERT_TRUE(vrk_parse_score(vrk_dump(m), "dump", &again, &err)) << error_text(err);
+    EXPECT_TRUE(vrk_encode(again) == file);
 }
 
 TEST_F(content_test, the_level_keeps_the_loaders_limits_and_lasts_two_minutes) {
@@ -174,7 +293,9 @@ TEST_F(content_test, the_level_keeps_the_loaders_limits_and_lasts_two_minutes) {
     }
 
     // Every bunker sits on a bunker site: record k puts it into map row k + 6.
-    uint32_t bunkers = 0, darts = 0, saucers = 0;
+    // A bonus drifts up: it must start on the picture or below it, or it is
+    // gone at once.
+    uint32_t bunkers = 0, darts = 0, saucers = 0, bonuses = 0;
     for (size_t k = 0; k < l.waves.size(); ++k) {
         for (const level_spawn& s : l.waves[k]) {
             if (s.type == 6) {
@@ -184,14 +305,22 @@ TEST_F(content_test, the_level_keeps_the_loaders_limits_and_lasts_two_minutes) {
                 const level_cell& c = l.layers[0].cells[(k + 6) * 5 + s.x / 128];
                 EXPECT_EQ(l.tiles[c.tile].name, "BSITE") << "bunker of record " << k;
             }
+            if (s.type == 7) {
+                ++bonuses;
+                const int16_t top = static_cast<int16_t>(86 - s.y);
+                EXPECT_GE(top, 0) << "bonus of record " << k;
+                EXPECT_LE(top, 620) << "bonus of record " << k;
+                EXPECT_LE(int16_t(s.x), 640 - 24) << "bonus of record " << k;
+            }
             darts += s.type == 3;
             saucers += s.type == 4;
-            EXPECT_TRUE(s.type == 3 || s.type == 4 || s.type == 6) << "record " << k;
+            EXPECT_TRUE(s.type == 3 || s.type == 4 || s.type == 6 || s.type == 7) << "record " << k;
         }
     }
     EXPECT_GE(bunkers, 8u);
     EXPECT_GE(darts, 40u);
     EXPECT_GE(saucers, 30u);
+    EXPECT_GE(bonuses, 3u);
 }
 
 TEST_F(content_test, the_font_has_every_printable_glyph_and_the_labels_fit) {
@@ -245,9 +374,88 @@ TEST_F(content_test, the_sources_come_back_pixel_for_pixel) {
                 break;
             }
         }
-        EXPECT_EQ(hpx_encode(again), items[i].data) << rec.name;
+        EXPECT_EQ(hpx_encode(again, false), items[i].data) << rec.name;
     }
     std::filesystem::remove(tmp);
+}
+
+// Every built image through the blitters that draw it, whole and cut on
+// each side, against the tools' own decoder: the pixels the image shows
+// inside the window, the rest of the screen as it was.
+TEST_F(content_test, the_blitters_draw_every_built_image_as_the_tools_decode_it) {
+    constexpr int32_t W = 640, H = 600;
+    bytes screen(4 + W * H);
+    const auto reset_screen = [&] {
+        screen[0] = W & 0xFF;
+        screen[1] = W >> 8;
+        screen[2] = H & 0xFF;
+        screen[3] = H >> 8;
+        for (size_t i = 4; i < screen.size(); ++i) screen[i] = static_cast<uint8_t>(i * 7);
+    };
+    using blitter = void (*)(const hpx_sprite*, hpx_sprite*);
+    struct place {
+        const char* what;
+        blitter fn;
+        bool sides;  // may stick out at the left and the right
+    };
+    const place blitters[] = {
+        {"blit_rle_clip", blit_rle_clip, true},
+        {"blit_rle_vclip", blit_rle_vclip, false},
+        {"blit_rle", blit_rle, false},
+    };
+    size_t images = 0;
+    for (const rhf_record& rec : archive->records) {
+        if (rec.name.size() < 4 || rec.name.compare(rec.name.size() - 4, 4, ".HPX") != 0) continue;
+        ++images;
+        const uint8_t* data = archive->bytes(rec);
+        const image8 im = image(rec.name);
+        const int32_t w = im.width, h = im.height;
+        // Whole, then a third cut at the left, right, top and bottom, and a
+        // window narrowed to a band as the overlay cells have it.
+        struct spot {
+            int32_t x, y;
+            clip_window clip;
+        };
+        const int32_t cx = (W - w) / 2, cy = (H - h) / 2;
+        const spot spots[] = {
+            {cx, cy, {0, H, 0, W}},
+            {-w / 3, cy, {0, H, 0, W}},
+            {W - w + w / 3, cy, {0, H, 0, W}},
+            {cx, -h / 3, {0, H, 0, W}},
+            {cx, H - h + h / 3, {0, H, 0, W}},
+            {-w / 2, -h / 2, {0, H, 0, W}},
+            {cx, cy, {cy + h / 4, cy + h / 2, 0, W}},
+        };
+        for (const place& b : blitters) {
+            for (const spot& s : spots) {
+                const bool inside_columns = s.x >= 0 && s.x + w <= W;
+                const bool inside_rows = s.y >= s.clip.top && s.y + h <= s.clip.bottom;
+                if (!b.sides && !inside_columns) continue;
+                if (b.fn == blit_rle && !inside_rows) continue;
+                reset_screen();
+                bytes want = screen;
+                for (int32_t iy = 0; iy < h; ++iy) {
+                    for (int32_t ix = 0; ix < w; ++ix) {
+                        const int32_t x = s.x + ix, y = s.y + iy;
+                        if (!im.opaque[iy * w + ix] || x < 0 || x >= W || y < s.clip.top ||
+                            y >= s.clip.bottom) {
+                            continue;
+                        }
+                        want[4 + y * W + x] = im.index[iy * w + ix];
+                    }
+                }
+                clip_rect = s.clip;
+                draw_x = s.x;
+                draw_y = s.y;
+                b.fn(data, screen.data());
+                clip_rect = clip_window{};
+                ASSERT_TRUE(screen == want) << rec.name << " by " << b.what << " at " << s.x
+                                            << ", " << s.y << " rows " << s.clip.top << " to "
+                                            << s.clip.bottom;
+            }
+        }
+    }
+    EXPECT_GT(images, 40u);
 }
 
 // The real game on the simulated platform, in a folder holding the built
@@ -265,7 +473,7 @@ protected:
     static constexpr uint32_t cycle = (130 - 5) * 64;
 };
 
-TEST_F(content_run_test, the_ship_lives_through_a_whole_cycle_with_the_labels_in_place) {
+TEST_F(content_run_test, the_ship_lives_through_a_whole_cycle_takes_bonuses_and_keeps_the_labels) {
     std::ifstream in(script);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<script_event> events;
@@ -279,7 +487,8 @@ TEST_F(content_run_test, the_ship_lives_through_a_whole_cycle_with_the_labels_in
     }
     for (const script_event& e : events) sim_post_at(e.pass, e.msg);
     sim_set_frame_limit(cycle + 200);
-    uint32_t label_frames = 0, wrap_pass = 0, top_row = 0, first_death = 0;
+    uint32_t label_frames = 0, wrap_pass = 0, top_row = 0, first_death = 0, first_bonus = 0;
+    uint16_t highest_gun = 0;
     int16_t ship_hp = 0;
     sim_on_frame([&](uint32_t) {
         // The label, when up, lies right of column 516 inside the picture:
@@ -301,6 +510,8 @@ TEST_F(content_run_test, the_ship_lives_through_a_whole_cycle_with_the_labels_in
         }
         if (!first_death && player_deaths) first_death = sim_passes();
         if (object_pool[0].type == TYPE_SHIP) ship_hp = object_pool[0].hp;
+        if (gun_level > highest_gun && !first_bonus) first_bonus = sim_passes();
+        highest_gun = std::max(highest_gun, gun_level);
     });
     EXPECT_EQ(sim_run(), 0);
     EXPECT_TRUE(sim_boxes().empty()) << box_lines()[0];
@@ -311,6 +522,12 @@ TEST_F(content_run_test, the_ship_lives_through_a_whole_cycle_with_the_labels_in
     EXPECT_EQ(top_row, 130u - 6);
     EXPECT_NEAR(wrap_pass, cycle, 1) << "layer 0 went up to row " << top_row;
     EXPECT_GT(label_frames, 100u);
+    // It takes a bonus, and the gun shows it: the first in the first half
+    // of the cycle, the gun at its top by the end.
+    EXPECT_GT(first_bonus, 0u);
+    EXPECT_LT(first_bonus, cycle / 2);
+    EXPECT_EQ(highest_gun, 3);
+    EXPECT_EQ(gun_level, 3);
 }
 
 TEST_F(content_run_test, tav_headless_plays_the_demo_script_through_a_cycle) {

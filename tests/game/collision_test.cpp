@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/app.h"
+#include "core/state.h"
 #include "tests/support/objects_fixture.h"
 
 namespace {

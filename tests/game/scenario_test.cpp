@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "core/state.h"
 #include "res/scroll.h"
 #include "tests/support/objects_fixture.h"
 

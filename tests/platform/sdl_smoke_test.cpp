@@ -1,6 +1,9 @@
 // The real game on SDL2 in a virtual X display: it starts, takes a typed
 // key and ends with exit code 0.
 
+#include <cstdlib>
+#include <string>
+
 #include "tests/support/harness.h"
 #include "tests/support/process.h"
 
@@ -9,6 +12,18 @@
 namespace {
 
 class sdl_smoke_test : public game_test {};
+
+// Runs the script on a virtual X display and gives the script's own exit
+// code: xvfb-run's clean-up can fail on its own when many servers come and
+// go at once, and would then replace it.
+int32_t on_xvfb(const std::string& script, std::string* output) {
+    const process_result r = run_command(
+        "xvfb-run -a -s '-screen 0 1024x768x24' bash -c " +
+        shell_quote("(" + script + "); echo \"script exit $?\""));
+    *output = r.output;
+    const size_t at = r.output.rfind("script exit ");
+    return at == std::string::npos ? -1 : std::atoi(r.output.c_str() + at + 12);
+}
 
 TEST_F(sdl_smoke_test, starts_takes_a_key_and_exits_0) {
     if (run_command("command -v xvfb-run && command -v xdotool").exit_code != 0) {
@@ -25,10 +40,9 @@ TEST_F(sdl_smoke_test, starts_takes_a_key_and_exits_0) {
         // again until the game has ended.
         "for i in $(seq 50); do xdotool key q; sleep 0.1; kill -0 $pid 2>/dev/null || break; done; "
         "wait $pid";
-    const process_result r = run_command(
-        "xvfb-run -a -s '-screen 0 1024x768x24' bash -c " + shell_quote(script));
-    EXPECT_EQ(r.exit_code, 0) << r.output;
-    EXPECT_NE(r.output.find(". mem_alloc succesful"), std::string::npos) << r.output;
+    std::string output;
+    EXPECT_EQ(on_xvfb(script, &output), 0) << output;
+    EXPECT_NE(output.find(". mem_alloc succesful"), std::string::npos) << output;
 }
 
 // Keys as a player types them: those that type a character end the game,
@@ -68,9 +82,8 @@ TEST_F(sdl_smoke_test, keys_that_type_a_character_end_the_game) {
             type +
             "if kill -0 $pid 2>/dev/null; then xdotool key q; wait $pid; exit 7; fi; "
             "wait $pid";
-        const process_result p = run_command(
-            "xvfb-run -a -s '-screen 0 1024x768x24' bash -c " + shell_quote(script));
-        EXPECT_EQ(p.exit_code, r.ends_at_once ? 0 : 7) << r.keys << "\n" << p.output;
+        std::string output;
+        EXPECT_EQ(on_xvfb(script, &output), r.ends_at_once ? 0 : 7) << r.keys << "\n" << output;
     }
 }
 

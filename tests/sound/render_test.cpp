@@ -89,6 +89,14 @@ TEST_F(render_test, the_game_plays_output_vrk) {
         const uint32_t at = (((s - 4240) * 48) >> 8) % 4000;
         ASSERT_EQ(audio[s], level(64, (at / 50) % 2 == 0 ? 228 : 28)) << s;
     }
+
+    // tav-headless plays the same.
+    const process_result r =
+        run_command(shell_quote(TAV_HEADLESS) + " --frames 40 --audio game.wav");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const bytes wav = read_file("game.wav");
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_TRUE(bytes(wav.begin() + 44, wav.end()) == audio);
 }
 
 // ---- tav-render ---------------------------------------------------------------
@@ -147,6 +155,24 @@ TEST_F(render_test, tav_render_writes_the_blocks_the_game_writes) {
     EXPECT_TRUE(bytes(wav.begin() + 44, wav.end()) == expect);
     std::set<uint8_t> values(expect.begin(), expect.end());
     EXPECT_GT(values.size(), 20u);  // it is music, not silence
+}
+
+// Progress only for long renders, and only on a terminal.
+TEST_F(render_test, tav_render_shows_progress_on_a_terminal) {
+    if (run_command("command -v script").exit_code != 0) GTEST_SKIP() << "script missing";
+    write_file("s.vrk", silent_module());
+    auto on_terminal = [](const std::string& blocks) {
+        return run_command("script -qec " +
+                           shell_quote(shell_quote(TAV_RENDER) + " s.vrk --blocks " + blocks +
+                                       " -o s.raw 2>&1") +
+                           " /dev/null");
+    };
+    process_result r = on_terminal("2100");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.output.find("\rtav-render: block 2100 of 2100"), std::string::npos) << r.output;
+    r = on_terminal("100");
+    EXPECT_EQ(r.output.find("tav-render"), std::string::npos) << r.output;
+    EXPECT_EQ(read_file("s.raw").size(), 100u * 1024);
 }
 
 TEST_F(render_test, tav_render_ends_a_damaged_module_as_the_game_does) {

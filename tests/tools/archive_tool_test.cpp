@@ -105,6 +105,7 @@ protected:
         sheet[(ay + 2) * 64 + ax] = sheet[(ay + 2) * 64 + ax + 1] = 15;
         ASSERT_TRUE(png_save_indexed("font.png", 64, 18, sheet, rgba, &err));
         write_text("level.txt", "tiles\n . GROUND raw\n o HOLE rle overlay\nlayer 0\n.....\n..o..\n");
+        write_text("hurt.txt", "length 800\nosc sine freq=600 amp=0.5 decay=0.01\n");
     }
     void write_text(const std::string& name, const std::string& text) {
         tool_error err;
@@ -133,12 +134,15 @@ const char good_manifest[] =
     "GROUND.HPX  image   ground.png\n"
     "HOLE.HPX    image   hole.png\n"
     "YAT_FONT.DAT font   font.png\n"
-    "PEOW01.PCM  silence 6615\n";
+    "PEOW01.PCM  silence 6615\n"
+    "HURT01.PCM  sound   hurt.txt\n";
 
 TEST_F(manifest_test, builds_every_kind_of_entry) {
     tool_error err;
     ASSERT_TRUE(build(good_manifest, &err)) << error_text(err);
-    ASSERT_EQ(items.size(), 6u);
+    ASSERT_EQ(items.size(), 7u);
+    ASSERT_EQ(items[6].data.size(), 800u);
+    EXPECT_EQ(items[6].data.back(), '\x80');
     EXPECT_EQ(items[0].data.size(), 768u);
     EXPECT_EQ(items[0].data[5 * 3], 1);  // index 5: 5 / 4, 5 % 4 * 16, 0
     EXPECT_EQ(items[0].data[5 * 3 + 1], 16);
@@ -159,7 +163,7 @@ TEST_F(manifest_test, faults_name_the_file_and_line) {
     };
     const row rows[] = {
         {"LEVEL.YAT level level.txt\n", "manifest.txt:1: the first entry must be the palette: the game reads it at data offset 0"},
-        {head + "X.HPX picture a.png\n", "manifest.txt:2: unknown kind 'picture': palette, image, level, font, silence or file"},
+        {head + "X.HPX picture a.png\n", "manifest.txt:2: unknown kind 'picture': palette, image, level, font, sound, silence or file"},
         {head + "X.HPX image\n", "manifest.txt:2: an entry is NAME KIND SOURCE"},
         {head + "A.PCM silence 10\nA.PCM silence 10\n", "manifest.txt:3: the entry 'A.PCM' is given twice"},
         {head + "A.PCM silence none\n", "manifest.txt:2: silence takes a byte count from 1"},
@@ -233,7 +237,12 @@ TEST_F(manifest_test, the_command_line_builds_lists_extracts_and_reports) {
     write_text("manifest.txt", std::string(good_manifest) + "SHOT9.HPX image sprites/shot9.png\n");
     r = run_command(tool + " rhf build manifest.txt -o other.rhf");
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.output, "manifest.txt:8: cannot read sprites/shot9.png: No such file or directory\n");
+    EXPECT_EQ(r.output, "manifest.txt:9: cannot read sprites/shot9.png: No such file or directory\n");
+    write_text("bad.txt", "length 800\nosc sine freq=600 amp=9\n");
+    write_text("manifest.txt", std::string(good_manifest) + "BAD.PCM sound bad.txt\n");
+    r = run_command(tool + " rhf build manifest.txt -o other.rhf");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.output, "bad.txt:2: amp: takes values from 0 to 4\n");
     write_text("text.png", "not a picture");
     write_text("manifest.txt", std::string(good_manifest) + "TEXT.HPX image text.png\n");
     r = run_command(tool + " rhf build manifest.txt -o other.rhf");

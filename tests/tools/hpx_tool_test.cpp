@@ -43,6 +43,102 @@ image8 awkward_image() {
     return im;  // row 4 stays transparent
 }
 
+// How the encoder cuts one row into runs: literal runs as long as they can
+// be, fills only for long stretches of one colour or for a whole span, and
+// with full_rows off no trailing skip. '.' is transparent, a letter is an
+// index ('a' = 1), a digit d stands for d copies of the letter before it
+// times ten ("b3" is 30 pixels of index 2).
+std::vector<uint8_t> row_pixels(const std::string& art, std::vector<uint8_t>* opaque) {
+    std::vector<uint8_t> index;
+    opaque->clear();
+    for (size_t i = 0; i < art.size(); ++i) {
+        const char c = art[i];
+        if (c >= '1' && c <= '9') {
+            for (int k = 1; k < (c - '0') * 10; ++k) {
+                index.push_back(index.back());
+                opaque->push_back(1);
+            }
+            continue;
+        }
+        index.push_back(c == '.' ? 0 : static_cast<uint8_t>(c - 'a' + 1));
+        opaque->push_back(c != '.');
+    }
+    return index;
+}
+
+TEST(hpx_tool, rows_are_cut_into_long_literals_and_fills_that_pay) {
+    // One literal run of these pixels, then the end pair.
+    const auto literal_row = [](const std::vector<uint8_t>& px) {
+        bytes b = {static_cast<uint8_t>(px.size())};
+        b.insert(b.end(), px.begin(), px.end());
+        b.push_back(0);
+        b.push_back(0);
+        return b;
+    };
+    std::vector<uint8_t> twenty_inside = {2};
+    twenty_inside.insert(twenty_inside.end(), 20, 1);
+    twenty_inside.push_back(3);
+    struct row_case {
+        const char* what;
+        std::string art;
+        bool full_rows;
+        bytes runs;  // the row's bytes, end pair included
+    };
+    const row_case cases[] = {
+        {"a span of one colour is a fill", "..ccc..", false, {0, 2, 0xFD, 3, 0, 0}},
+        {"trailing skips are kept for full rows", "..ccc..", true, {0, 2, 0xFD, 3, 0, 2, 0, 0}},
+        {"short repeats stay inside the literal", "bccbbbd", false,
+         literal_row({2, 3, 3, 2, 2, 2, 4})},
+        {"20 equal pixels inside a span stay literal", "ba2c", false,
+         literal_row(twenty_inside)},
+        {"an all-transparent row is only its end pair", "....", false, {0, 0}},
+        {"an all-transparent full row is skipped whole", "....", true, {0, 4, 0, 0}},
+    };
+    for (const row_case& c : cases) {
+        std::vector<uint8_t> opaque;
+        const std::vector<uint8_t> index = row_pixels(c.art, &opaque);
+        image8 im = image_blank(static_cast<uint16_t>(index.size()), 1);
+        im.index = index;
+        im.opaque = opaque;
+        const std::string hpx = hpx_encode(im, c.full_rows);
+        EXPECT_EQ(bytes(hpx.begin() + 4, hpx.end()), c.runs) << c.what;
+        // Either way the image draws the same and passes the game's check.
+        image8 back;
+        bool full = false;
+        std::string why;
+        ASSERT_TRUE(hpx_decode(reinterpret_cast<const uint8_t*>(hpx.data()), hpx.size(), &back,
+                               &full, &why))
+            << c.what << ": " << why;
+        EXPECT_EQ(back.opaque, im.opaque) << c.what;
+        EXPECT_TRUE(hpx_check(reinterpret_cast<const uint8_t*>(hpx.data()),
+                              static_cast<uint32_t>(hpx.size()), c.full_rows))
+            << c.what;
+    }
+}
+
+TEST(hpx_tool, long_stretches_become_fills_and_wide_literals_split_evenly) {
+    // 128 different pixels: two literal runs of 64, not 127 and 1.
+    image8 wide = image_blank(128, 1);
+    for (uint32_t x = 0; x < 128; ++x) {
+        wide.index[x] = static_cast<uint8_t>(x);
+        wide.opaque[x] = 1;
+    }
+    const std::string w = hpx_encode(wide, false);
+    ASSERT_EQ(w.size(), 4u + 65 + 65 + 2);
+    EXPECT_EQ(static_cast<uint8_t>(w[4]), 64);
+    EXPECT_EQ(static_cast<uint8_t>(w[4 + 65]), 64);
+
+    // 100 equal pixels between two different ones: literal, fill, literal.
+    image8 band = image_blank(102, 1);
+    for (uint32_t x = 0; x < 102; ++x) {
+        band.index[x] = x == 0 ? 5 : x == 101 ? 6 : 7;
+        band.opaque[x] = 1;
+    }
+    const std::string b = hpx_encode(band, false);
+    EXPECT_EQ(bytes(b.begin() + 4, b.end()),
+              (bytes{1, 5, static_cast<uint8_t>(256 - 100), 7, 1, 6, 0, 0}));
+}
+
 // PNG files go into a fresh folder for each test.
 class hpx_png_test : public game_test {};
 

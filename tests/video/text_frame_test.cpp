@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "core/state.h"
 #include "tests/support/font_fixture.h"
 #include "tests/support/harness.h"
 #include "video/display.h"

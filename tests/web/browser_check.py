@@ -1,0 +1,487 @@
+#!/usr/bin/env python3
+"""Plays the web page in headless Chromium and holds it against tav-headless.
+
+    browser_check.py --page DIR --game DIR --headless TAV_HEADLESS
+                     --browser CHROMIUM [--out DIR]
+    browser_check.py ... --demo SCRIPT [--at K] --screenshot FILE.png
+
+DIR of --page is the built page (index.html, page.js, tav.*), served here
+over http; --game is the folder with nur.rhf that tav-headless runs in.
+With --tool TAV_TOOL --content DIR the sound is checked too, with an archive
+built from the content whose gun sounds (the effects may be silence). The
+page runs with "?test", which steps its clock one tick per frame as the
+headless game does, so that both show the same picture at the same pass.
+Pictures that differ, and a screenshot of the page, go to --out.
+
+Exit code 0 when every check passed, 1 otherwise. With --screenshot the
+page plays a tav-headless input script instead, up to pass K (3000), and
+its screenshot is written; it says whether the canvas is then the picture
+that tav-headless shows.
+"""
+
+import argparse
+import base64
+import functools
+import http.server
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cdp import Browser, CdpError  # noqa: E402
+
+# The viewport is not 4:3, so the picture is scaled (by 1.25) and
+# letterboxed: the mouse must still land on the client pixel it aims at.
+VIEW_W, VIEW_H = 1000, 900
+SCALE = VIEW_W / 800
+TOP = (VIEW_H - 600 * SCALE) / 2
+
+MOVE_PASS, SHIP = 301, (300, 350)    # client coordinates
+FIRE_PASS = 321
+KEY_PASS = 500
+SHOTS = (300, 320, 380)
+
+
+# ---- pictures ---------------------------------------------------------------
+
+def read_png_rgb(path):
+    """The pixels of an 8-bit RGB PNG as written by tav-headless, as bytes."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(path + ": not a PNG")
+    pos, idat, width, height = 8, b"", 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if (depth, colour, interlace) != (8, 2, 0):
+                raise ValueError(path + ": not 8-bit RGB without interlace")
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = 3 * width
+    out = bytearray(stride * height)
+    prev = bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 3] if i >= 3 else 0
+            b = prev[i]
+            c = prev[i - 3] if i >= 3 else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + pred) & 255
+        out[y * stride:(y + 1) * stride] = line
+        prev = line
+    return width, height, bytes(out)
+
+
+def write_png_rgb(path, width, height, rgb):
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+    stride = 3 * width
+    raw = b"".join(b"\0" + rgb[y * stride:(y + 1) * stride] for y in range(height))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 6)))
+        f.write(chunk(b"IEND", b""))
+
+
+def rgba_to_rgb(rgba):
+    out = bytearray(len(rgba) // 4 * 3)
+    out[0::3] = rgba[0::4]
+    out[1::3] = rgba[1::4]
+    out[2::3] = rgba[2::4]
+    return bytes(out)
+
+
+def differences(a, b):
+    """How many pixels differ, and the first one as (x, y)."""
+    count, first = 0, None
+    for i in range(0, len(a), 3):
+        if a[i:i + 3] != b[i:i + 3]:
+            count += 1
+            if first is None:
+                first = ((i // 3) % 800, (i // 3) // 800)
+    return count, first
+
+
+# ---- the page's server ----------------------------------------------------------
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """Serves the page's folder, and the test's own files under /test-files/."""
+    test_files = None
+
+    def translate_path(self, path):
+        if self.test_files and path.startswith("/test-files/"):
+            return os.path.join(self.test_files, path[len("/test-files/"):].split("?")[0])
+        return super().translate_path(path)
+
+    def log_message(self, *args):
+        pass
+
+
+def serve(folder, test_files=None):
+    QuietHandler.test_files = test_files
+    handler = functools.partial(QuietHandler, directory=folder)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+# ---- the checks --------------------------------------------------------------------
+
+class Checks:
+    def __init__(self):
+        self.failed = []
+
+    def check(self, ok, what, detail=""):
+        print(("ok   " if ok else "FAIL ") + what + (": " + detail if detail and not ok else ""))
+        if not ok:
+            self.failed.append(what)
+        return ok
+
+
+def headless_run(args, folder, script, frames, shots, game=None):
+    """tav-headless with the script, in the game folder (the one of --game
+    unless given); returns {pass: rgb} and the sound it wrote."""
+    script_path = os.path.join(folder, "input-%d.txt" % len(os.listdir(folder)))
+    with open(script_path, "w") as f:
+        f.write(script)
+    wav = script_path + ".wav"
+    cmd = [args.headless, "--frames", str(frames), "--input", script_path, "--audio", wav]
+    for k in shots:
+        cmd += ["--shot", "%d:%s.%d.png" % (k, script_path, k)]
+    subprocess.run(cmd, cwd=game or args.game, check=True, stdout=subprocess.DEVNULL,
+                   timeout=300)
+    pictures = {k: read_png_rgb("%s.%d.png" % (script_path, k))[2] for k in shots}
+    with open(wav, "rb") as f:
+        sound = f.read()[44:]
+    return pictures, sound
+
+
+def page_point(client_x, client_y):
+    """The page point over the middle of a client pixel of the game window."""
+    return (client_x + 80 + 0.5) * SCALE, TOP + (client_y + 0.5) * SCALE
+
+
+def start_page(browser, checks, url, what):
+    browser.call("Page.navigate", url=url)
+    checks.check(browser.wait_for(
+        "window.tavTest && tavTest.state().line === 'click to start'", 30),
+        what + ": the page offers to start")
+    browser.mouse("mousePressed", VIEW_W / 2, VIEW_H / 2, 1, "left")
+    browser.mouse("mouseReleased", VIEW_W / 2, VIEW_H / 2, 0, "left")
+    browser.wait_for("tavTest.state().started", 10)
+
+
+def frames(browser, n):
+    return browser.evaluate("tavTest.frames(%d).then(() => tavTest.state())" % n, 120)
+
+
+def play(args, browser, checks, url, out, expected, unmoved, sim_sound):
+    """The game as a player meets it, pass by pass beside tav-headless."""
+    browser.call("Page.navigate", url=url)
+    checks.check(browser.wait_for(
+        "window.tavTest && tavTest.state().line === 'click to start'", 30),
+        "the page offers to start")
+    time.sleep(0.3)
+    state = browser.evaluate("tavTest.state()")
+    checks.check(not state["started"] and state["shown"] == 0,
+                 "nothing runs before the click", str(state))
+
+    browser.mouse("mousePressed", VIEW_W / 2, VIEW_H / 2, 1, "left")
+    browser.mouse("mouseReleased", VIEW_W / 2, VIEW_H / 2, 0, "left")
+    browser.wait_for("tavTest.state().started", 10)
+    state = browser.evaluate("tavTest.state()")
+    checks.check(state["started"] and state["line"] == "" and state["boxes"] == [],
+                 "the click starts the game", str(state))
+    checks.check(state["audio"] == "running", "the click starts the sound", state["audio"])
+
+    def picture(k, what):
+        rgb = rgba_to_rgb(base64.b64decode(browser.evaluate("tavTest.picture()")))
+        count, first = differences(rgb, expected[k])
+        if not checks.check(count == 0, what, "%d pixels differ, the first at %s; "
+                            "see %s" % (count, first, out)):
+            write_png_rgb(os.path.join(out, "page-%d.png" % k), 800, 600, rgb)
+            write_png_rgb(os.path.join(out, "headless-%d.png" % k), 800, 600, expected[k])
+
+    state = frames(browser, SHOTS[0])
+    checks.check(state["shown"] == SHOTS[0], "one frame per step",
+                 "%d frames shown" % state["shown"])
+    picture(SHOTS[0], "pass %d shows what tav-headless shows" % SHOTS[0])
+
+    checks.check(unmoved[SHOTS[1]] != expected[SHOTS[1]],
+                 "the mouse move changes the headless picture")
+    browser.mouse("mouseMoved", *page_point(*SHIP))
+    frames(browser, SHOTS[1] - SHOTS[0])
+    picture(SHOTS[1], "after the mouse move the ship is where tav-headless has it")
+
+    browser.mouse("mousePressed", *page_point(*SHIP), 1, "left")
+    frames(browser, SHOTS[2] - SHOTS[1])
+    picture(SHOTS[2], "the gun fires as in tav-headless")
+
+    state = at_pace(browser, KEY_PASS - 1 - SHOTS[2])
+    if args.out:
+        shot = browser.call("Page.captureScreenshot", format="png")["data"]
+        with open(os.path.join(out, "page.png"), "wb") as f:
+            f.write(base64.b64decode(shot))
+    if loud(sim_sound) > 0:
+        checks.check(state["loud"] > 0, "the page plays the game's sound",
+                     "%d samples played, none loud" % state["played"])
+
+    browser.key("q", "q", "KeyQ", 81)
+    state = frames(browser, 5)
+    checks.check(state["ended"] == 0 and state["shown"] == KEY_PASS,
+                 "a typed key ends the game in its frame", str(state))
+    checks.check(state["line"] == "game over, reload to play again",
+                 "the page says the game is over", state["line"])
+
+
+def boxes(browser, checks, url, what, expected, runs_on):
+    """Each box waits for its OK before the game goes on, and the boxes are
+    those tav-headless reports in the same case."""
+    start_page(browser, checks, url, what)
+    checks.check(expected, what + ": tav-headless shows boxes")
+    for title_text in expected:
+        if not checks.check(browser.wait_for("tavTest.box() !== null", 10),
+                            what + ": a box opens", title_text):
+            return
+        time.sleep(0.2)
+        box = browser.evaluate("tavTest.box()")
+        state = browser.evaluate("tavTest.state()")
+        checks.check("%s: %s" % (box["title"], box["text"]) == title_text,
+                     what + ": the box says what tav-headless says",
+                     "%s: %s" % (box["title"], box["text"]))
+        checks.check(state["ended"] is None and state["shown"] == 0,
+                     what + ": the game waits for the OK", str(state))
+        browser.mouse("mousePressed", box["x"], box["y"], 1, "left")
+        browser.mouse("mouseReleased", box["x"], box["y"], 0, "left")
+        browser.wait_for("tavTest.box() === null || tavTest.box().text !== %r" % box["text"], 5)
+    if runs_on:
+        state = frames(browser, 10)
+        checks.check(state["shown"] == 10 and state["ended"] is None,
+                     what + ": the game runs after the boxes", str(state))
+    else:
+        browser.wait_for("tavTest.state().ended !== null", 10)
+        state = browser.evaluate("tavTest.state()")
+        checks.check(state["ended"] == 0 and
+                     state["line"] == "game over, reload to play again",
+                     what + ": the page ends after the boxes", str(state))
+
+
+def real_time(browser, checks, url):
+    """On the page's own clock the game runs by itself and a key ends it."""
+    start_page(browser, checks, url, "on the page's clock")
+    time.sleep(1.5)
+    state = browser.evaluate("tavTest.state()")
+    checks.check(state["shown"] >= 10 and state["ended"] is None,
+                 "on the page's clock: frames go on by themselves", str(state))
+    browser.key("Escape", "", "Escape", 27)
+    browser.wait_for("tavTest.state().ended !== null", 10)
+    state = browser.evaluate("tavTest.state()")
+    checks.check(state["ended"] == 0, "on the page's clock: Escape ends the game",
+                 str(state))
+
+
+def replay(browser, script_text, last_pass):
+    """Plays a tav-headless input script in the started page up to the end
+    of pass `last_pass`, each event just before the message step of its pass."""
+    events = []
+    for line in script_text.splitlines():
+        words = line.split()
+        if words and not words[0].startswith("#") and int(words[0]) <= last_pass:
+            events.append((int(words[0]), words[1:]))
+    done, buttons, at = 0, 0, page_point(0, 0)
+    for k, (kind, *rest) in sorted(events, key=lambda e: e[0]):
+        if k - 1 > done:
+            frames(browser, k - 1 - done)
+            done = k - 1
+        if kind == "move":
+            at = page_point(int(rest[0]), int(rest[1]))
+            browser.mouse("mouseMoved", *at, buttons)
+        elif kind in ("down", "up"):
+            buttons = 1 if kind == "down" else 0
+            browser.mouse("mousePressed" if buttons else "mouseReleased", *at, buttons, "left")
+        elif kind == "char":
+            c = chr(int(rest[0]))
+            browser.key(c, c, "", ord(c.upper()))
+    if last_pass > done:
+        frames(browser, last_pass - done)
+
+
+def loud(samples):
+    return sum(1 for b in samples if b not in (127, 128))
+
+
+def loud_archive(args, work):
+    """The game's content with a gun that sounds: PEOW01.PCM a square wave
+    instead of the silence of its manifest line, beside the game's music.
+    Returns its folder."""
+    folder = os.path.join(work, "loud")
+    os.makedirs(folder)
+    for name in os.listdir(args.content):
+        if name != "manifest.txt":
+            os.symlink(os.path.join(args.content, name), os.path.join(folder, name))
+    music = os.path.join(args.game, "output.vrk")
+    if os.path.exists(music):
+        os.symlink(os.path.abspath(music), os.path.join(folder, "output.vrk"))
+    with open(os.path.join(folder, "peow.pcm"), "wb") as f:
+        f.write(bytes(0x30 if (i // 32) % 2 else 0xD0 for i in range(6615)))
+    with open(os.path.join(args.content, "manifest.txt")) as f:
+        lines = f.read().splitlines()
+    with open(os.path.join(folder, "manifest.txt"), "w") as f:
+        for line in lines:
+            words = line.split()
+            f.write("PEOW01.PCM file peow.pcm\n" if words[:1] == ["PEOW01.PCM"] else line + "\n")
+    subprocess.run([args.tool, "rhf", "build", os.path.join(folder, "manifest.txt"), "-o",
+                    os.path.join(folder, "nur.rhf")], check=True, timeout=120,
+                   stdout=subprocess.DEVNULL)
+    return folder
+
+
+def at_pace(browser, n):
+    """n frames at about the clock's pace, so that the pump keeps the sound
+    ring filled while the page plays it."""
+    for _ in range(n):
+        frames(browser, 1)
+        time.sleep(0.016)
+    return browser.evaluate("tavTest.state()")
+
+
+def sound(args, browser, checks, url, work):
+    """The samples the page plays are silent until the gun fires, and not
+    after it, when tav-headless writes them so."""
+    folder = loud_archive(args, work)
+    idle = "%d char 113\n" % 121
+    firing = "60 move 300 350\n61 down\n121 char 113\n"
+    _, sim_idle = headless_run(args, work, idle, 130, (), folder)
+    _, sim_firing = headless_run(args, work, firing, 130, (), folder)
+    if not checks.check(loud(sim_firing) > 0, "with a sounding gun tav-headless writes sound"):
+        return
+    start_page(browser, checks, url + "&nur=test-files/loud/nur.rhf", "with a sounding gun")
+    browser.mouse("mouseMoved", *page_point(300, 350))
+    state = at_pace(browser, 60)
+    if loud(sim_idle) == 0:
+        checks.check(state["loud"] == 0, "the page is silent before the gun fires",
+                     "%d loud samples of %d" % (state["loud"], state["played"]))
+    browser.mouse("mousePressed", *page_point(300, 350), 1, "left")
+    state = at_pace(browser, 60)
+    checks.check(state["loud"] > 0, "the page plays sound once the gun fired",
+                 "%d samples played, none loud" % state["played"])
+
+
+def headless_boxes(args, folder, extra):
+    r = subprocess.run([args.headless, "--frames", "10"] + extra, cwd=folder,
+                       capture_output=True, text=True, timeout=120)
+    return [line[5:] for line in r.stdout.splitlines() if line.startswith("box: ")]
+
+
+def screenshot(args):
+    """--demo SCRIPT --at K --screenshot FILE: the page after pass K of the
+    script, and whether its canvas is tav-headless's shot K."""
+    with open(args.demo) as f:
+        script = f.read()
+    work = tempfile.mkdtemp(prefix="tav-web-shot-")
+    expected, _ = headless_run(args, work, script, args.at, (args.at,))
+    server = serve(args.page)
+    browser = Browser(args.browser, VIEW_W, VIEW_H)
+    try:
+        start_page(browser, Checks(), "http://127.0.0.1:%d/?test" % server.server_address[1],
+                   "screenshot")
+        replay(browser, script, args.at)
+        shot = browser.call("Page.captureScreenshot", format="png")["data"]
+        with open(args.screenshot, "wb") as f:
+            f.write(base64.b64decode(shot))
+        rgb = rgba_to_rgb(base64.b64decode(browser.evaluate("tavTest.picture()")))
+        count, first = differences(rgb, expected[args.at])
+        print("pass %d: %d pixels differ from tav-headless%s"
+              % (args.at, count, ", the first at %s" % (first,) if count else ""))
+    finally:
+        browser.close()
+        server.shutdown()
+    return 0
+
+
+def run(args):
+    checks = Checks()
+    work = tempfile.mkdtemp(prefix="tav-web-check-")
+    out = args.out or work
+    os.makedirs(out, exist_ok=True)
+
+    script = ("%d move %d %d\n%d down\n%d char 113\n"
+              % (MOVE_PASS, SHIP[0], SHIP[1], FIRE_PASS, KEY_PASS))
+    expected, sim_sound = headless_run(args, work, script, KEY_PASS + 10, SHOTS)
+    unmoved, _ = headless_run(args, work, "", SHOTS[1], SHOTS[1:2])
+    empty = os.path.join(work, "empty")
+    os.makedirs(empty)
+    without_archive = headless_boxes(args, empty, [])
+    without_sound = headless_boxes(args, args.game, ["--no-sound"])
+
+    server = serve(args.page, work)
+    url = "http://127.0.0.1:%d/?test" % server.server_address[1]
+    browser = Browser(args.browser, VIEW_W, VIEW_H)
+    try:
+        play(args, browser, checks, url, out, expected, unmoved, sim_sound)
+        boxes(browser, checks, url + "&drop=nur.rhf", "without nur.rhf",
+              without_archive, runs_on=False)
+        boxes(browser, checks, url + "&nosound", "without Web Audio",
+              without_sound, runs_on=True)
+        real_time(browser, checks, url + "&realtime")
+        if args.tool and args.content:
+            sound(args, browser, checks, url, work)
+        else:
+            print("skip the sound check: it needs --tool and --content")
+    except CdpError as e:
+        checks.check(False, "the browser answers", str(e))
+    finally:
+        console = browser.console
+        browser.close()
+        server.shutdown()
+    if checks.failed:
+        print("page console:\n  " + "\n  ".join(console))
+    return 1 if checks.failed else 0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--page", required=True)
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--headless", required=True)
+    parser.add_argument("--browser", required=True)
+    parser.add_argument("--out")
+    parser.add_argument("--tool", help="tav-tool, to build an archive whose gun sounds")
+    parser.add_argument("--content", help="the content sources")
+    parser.add_argument("--demo")
+    parser.add_argument("--at", type=int, default=3000)
+    parser.add_argument("--screenshot")
+    args = parser.parse_args()
+    args.headless = os.path.abspath(args.headless)
+    if args.tool:
+        args.tool = os.path.abspath(args.tool)
+    if args.content:
+        args.content = os.path.abspath(args.content)
+    return screenshot(args) if args.screenshot else run(args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
