@@ -10,7 +10,8 @@
 // instead of performance.now(), one tick per frame as the headless game
 // runs, so that a test can compare the two frame by frame; "&realtime"
 // keeps the page's own clock. "&drop=NAME" takes a packed file away before
-// the start, "&nur=URL" puts another archive in place of the packed one,
+// the start, "&file=URL" puts the file there in place of the packed one of
+// its name,
 // "&nosound" plays as a browser without Web Audio.
 'use strict';
 
@@ -52,16 +53,11 @@ var tavPage = (function () {
     if (!(testing && query.has('nosound'))) audioStart();
     running = true;
     test.started = true;
-    if (testing && query.has('nur')) {
-      fetch(query.get('nur'))
-        .then((r) => r.arrayBuffer())
-        .then((data) => {
-          FS.writeFile('/nur.rhf', new Uint8Array(data));
-          Module.callMain([]);
-        });
-    } else {
-      Module.callMain([]);
-    }
+    const swaps = testing ? query.getAll('file') : [];
+    Promise.all(swaps.map((url) => fetch(url)
+      .then((r) => r.arrayBuffer())
+      .then((data) => FS.writeFile('/' + url.split('/').pop(), new Uint8Array(data)))))
+      .then(() => Module.callMain([]));
   }
 
   // ---- input -----------------------------------------------------------------
@@ -217,7 +213,9 @@ var tavPage = (function () {
     } catch (e) {
       try { audio = new Context(); } catch (e2) { audio = null; return; }
     }
-    const node = audio.createScriptProcessor(AUDIO_FRAMES, 0, 1);
+    // One input that nothing feeds: some browsers run a processor without
+    // inputs only fitfully.
+    const node = audio.createScriptProcessor(AUDIO_FRAMES, 1, 1);
     node.onaudioprocess = play;
     node.connect(audio.destination);
     audio.resume();
