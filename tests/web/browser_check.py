@@ -24,6 +24,7 @@ import base64
 import functools
 import http.server
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -293,7 +294,7 @@ def boxes(browser, checks, url, what, expected, runs_on, exit_code=0):
 def real_time(browser, checks, url):
     """On the page's own clock the game runs by itself and a key ends it."""
     start_page(browser, checks, url, "on the page's clock")
-    time.sleep(1.5)
+    browser.wait_for("tavTest.state().shown >= 10", 30)
     state = browser.evaluate("tavTest.state()")
     checks.check(state["shown"] >= 10 and state["ended"] is None,
                  "on the page's clock: frames go on by themselves", str(state))
@@ -448,6 +449,7 @@ def screenshot(args):
     finally:
         browser.close()
         server.shutdown()
+        shutil.rmtree(work, ignore_errors=True)
     return 0
 
 
@@ -499,6 +501,8 @@ def run(args):
         server.shutdown()
     if checks.failed:
         print("page console:\n  " + "\n  ".join(console))
+    if args.out or not checks.failed:
+        shutil.rmtree(work, ignore_errors=True)
     return 1 if checks.failed else 0
 
 
