@@ -390,7 +390,10 @@ bool synth_render(const std::vector<text_line>& lines, const std::string& file, 
             r.rate = static_cast<uint32_t>(v);
         } else if (e.keyword == "seed") {
             double v = 0;
-            if (!r.one_number(e, 0, 4294967295.0, &v)) return false;
+            if (e.words.size() != 1 || !parse_number(e.words[0], &v) || v < 0 || v > 4294967295.0 ||
+                v != std::floor(v)) {
+                return r.bad(e.line, "seed takes a whole number from 0");
+            }
             r.seed = static_cast<uint32_t>(v);
         } else if (e.keyword == "length") {
             if (e.words.size() != 1) return r.bad(e.line, "length takes samples or seconds (0.3s)");

@@ -108,9 +108,14 @@ struct score_reader {
             const std::vector<std::string> w = words_of(l.text);
             if (w.empty()) continue;
             if (w[0] == "volume") {
-                if (w.size() != 2 || !decimal(w[1], 0, 255, &volume)) return bad(l.number, "volume takes 0 to 64");
+                // A module from elsewhere may store any byte; a score of ours keeps to 64.
+                if (w.size() != 2 || !decimal(w[1], 0, raw ? 255 : 64, &volume)) {
+                    return bad(l.number, "volume takes 0 to 64");
+                }
             } else if (w[0] == "cfreq") {
-                if (w.size() != 2 || !decimal(w[1], 0, 65535, &cfreq)) return bad(l.number, "cfreq takes 0 to 65535");
+                if (w.size() != 2 || !decimal(w[1], raw ? 0 : 1, 65535, &cfreq)) {
+                    return bad(l.number, raw ? "cfreq takes 0 to 65535" : "cfreq takes 1 to 65535");
+                }
             } else if (w[0] == "unread") {
                 if (!hex_bytes(w, 1, &unread) || unread.size() != sizeof unread_offsets) {
                     return bad(l.number, "unread takes the 21 bytes of the record the game skips");
@@ -143,7 +148,6 @@ struct score_reader {
             loop_a = s.looped ? s.loop_start : 0;
             loop_b = s.looped ? s.loop_end : 0;
         }
-        if (volume > 64 && !raw) return bad(b.line, "volume takes 0 to 64");
         std::vector<uint8_t>& p = m->chunks[b.chunk].payload;
         p.assign(VRK_RECORD, 0);
         put32(p, 0, static_cast<uint32_t>(data.size()));

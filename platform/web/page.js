@@ -10,7 +10,8 @@
 // instead of performance.now(), one tick per frame as the headless game
 // runs, so that a test can compare the two frame by frame; "&realtime"
 // keeps the page's own clock. "&drop=NAME" takes a packed file away before
-// the start, "&nur=URL" puts another archive in place of the packed one,
+// the start, "&file=URL" puts the file there in place of the packed one of
+// its name,
 // "&nosound" plays as a browser without Web Audio.
 'use strict';
 
@@ -52,16 +53,11 @@ var tavPage = (function () {
     if (!(testing && query.has('nosound'))) audioStart();
     running = true;
     test.started = true;
-    if (testing && query.has('nur')) {
-      fetch(query.get('nur'))
-        .then((r) => r.arrayBuffer())
-        .then((data) => {
-          FS.writeFile('/nur.rhf', new Uint8Array(data));
-          Module.callMain([]);
-        });
-    } else {
-      Module.callMain([]);
-    }
+    const swaps = testing ? query.getAll('file') : [];
+    Promise.all(swaps.map((url) => fetch(url)
+      .then((r) => r.arrayBuffer())
+      .then((data) => FS.writeFile('/' + url.split('/').pop(), new Uint8Array(data)))))
+      .then(() => Module.callMain([]));
   }
 
   // ---- input -----------------------------------------------------------------
@@ -86,26 +82,37 @@ var tavPage = (function () {
     return ((y << 16) | x) >>> 0;
   }
 
+  function setButtons(now, param) {
+    const changed = now ^ buttons;
+    buttons = now;
+    if (changed & 1) post(now & 1 ? WM_LBUTTONDOWN : WM_LBUTTONUP, 0, param);
+    if (changed & 2) post(now & 2 ? WM_RBUTTONDOWN : WM_RBUTTONUP, 0, param);
+  }
+
   // Pointer events report a second button pressed or released while
   // another is held only in the change of `buttons`, so every pointer event
-  // is read as a move and a change of buttons.
+  // is read as a move and a change of buttons. The page's own controls
+  // (the full-screen button, the boxes) are not the game's.
   function pointer(e) {
-    if (e.target === fullButton) return;
+    if (e.target === fullButton || boxes.contains(e.target)) return;
     const param = clientParam(e);
     if (param !== lastMove) {
       lastMove = param;
       post(WM_MOUSEMOVE, 0, param);
     }
-    const now = e.buttons & 3;
-    const changed = now ^ buttons;
-    buttons = now;
-    if (changed & 1) post(now & 1 ? WM_LBUTTONDOWN : WM_LBUTTONUP, 0, param);
-    if (changed & 2) post(now & 2 ? WM_RBUTTONDOWN : WM_RBUTTONUP, 0, param);
-    if (running && e.type === 'pointerdown') e.preventDefault();
+    setButtons(e.buttons & 3, param);
+    if (running && e.type === 'pointerdown') {
+      e.preventDefault();
+      // A button let go outside the page must still come back.
+      if (stage.setPointerCapture) stage.setPointerCapture(e.pointerId);
+    }
   }
   window.addEventListener('pointermove', pointer);
   window.addEventListener('pointerdown', pointer);
   window.addEventListener('pointerup', pointer);
+  window.addEventListener('pointercancel', pointer);
+  // Leaving the page with a button held lets it go.
+  window.addEventListener('blur', () => setButtons(0, lastMove < 0 ? 0 : lastMove));
   window.addEventListener('contextmenu', (e) => { if (running) e.preventDefault(); });
 
   function keyDown(e) {
@@ -217,7 +224,9 @@ var tavPage = (function () {
     } catch (e) {
       try { audio = new Context(); } catch (e2) { audio = null; return; }
     }
-    const node = audio.createScriptProcessor(AUDIO_FRAMES, 0, 1);
+    // One input that nothing feeds: some browsers run a processor without
+    // inputs only fitfully.
+    const node = audio.createScriptProcessor(AUDIO_FRAMES, 1, 1);
     node.onaudioprocess = play;
     node.connect(audio.destination);
     audio.resume();

@@ -4,6 +4,7 @@
 // back pixel for pixel; and the game plays a whole cycle of it.
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -191,9 +192,26 @@ TEST(content_music, the_module_plays_a_minute_on_its_own_channels) {
     ASSERT_FALSE(order.empty());
 
     std::map<uint8_t, uint32_t> effects;
+    std::map<uint8_t, uint16_t> c_freq;
+    for (const vrk_chunk& c : m.chunks) {
+        if (c.tag == 'I') c_freq[c.arg + 1] = vrk_record_fields(c.payload).c_freq;
+    }
     for (const auto& [number, rows] : patterns) {
         for (const auto& row : rows) {
             for (const vrk_entry& e : row) {
+                // The game steps through a sample in 1/256 bytes an output
+                // sample, rounded down: each note stays within 10 cents of
+                // its pitch only if that step is large enough.
+                if (e.control & 32 && e.instrument && e.note < 144 && (e.note & 15) < 12) {
+                    static const uint16_t periods[12] = {27392, 25856, 24384, 23040, 21696, 20480,
+                                                         19328, 18240, 17216, 16256, 15360, 14496};
+                    const uint32_t period = periods[e.note & 15] >> (e.note >> 4);
+                    const uint32_t f = c_freq[e.instrument];
+                    const double step = double(f * 54784u / (44100 / 8) / period);
+                    const double exact = f * 1712.0 / period * 256 / 44100;
+                    EXPECT_GT(1200 * std::log2(step / exact), -10.0)
+                        << "instrument " << unsigned(e.instrument) << " note " << std::hex << unsigned(e.note);
+                }
                 // 13 to 15 belong to the sound effects.
                 EXPECT_LE(e.channel(), 12) << "pattern " << unsigned(number);
                 if (e.control & 32 && e.instrument) {

@@ -75,6 +75,7 @@ TEST(sfx_tool, faults_name_their_line) {
         {"length 100\nfilter notch cutoff=100\n", "d:2: filter takes lowpass, highpass or bandpass"},
         {"length 100\nfilter lowpass\n", "d:2: filter needs cutoff="},
         {"length 100\ngain\n", "d:2: gain takes one number from 0 to 100"},
+        {"length 100\nseed 1.5\n", "d:2: seed takes a whole number from 0"},
         {"length 100\nreverb 3\n",
          "d:2: unknown element 'reverb': length, rate, seed, osc, filter, env, ring, drive, gain, "
          "normalize or loop"},

@@ -105,6 +105,64 @@ TEST(vrk_tool, a_dump_builds_the_same_bytes_whatever_the_module_holds) {
     EXPECT_EQ(vrk_encode(again), vrk_encode(parse(small_score)));
 }
 
+// Modules of random chunks, their payloads random bytes of the right
+// shape: pattern data that may or may not be 64 rows, any notes, channels
+// and effects. Every one comes back byte for byte through its score.
+TEST(vrk_tool, random_modules_come_back_through_their_score) {
+    uint32_t seed = 12345;
+    const auto next = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int round = 0; round < 300; ++round) {
+        vrk_module m;
+        const uint32_t chunks = next(8);
+        for (uint32_t k = 0; k < chunks; ++k) {
+            vrk_chunk c;
+            const char tags[] = {'B', 'S', 'O', 'I', 'P', 0};
+            c.tag = static_cast<uint8_t>(tags[next(6)]);
+            c.arg = static_cast<uint8_t>(next(256));
+            if (c.tag == 0 && c.arg == 0) c.arg = 1;
+            if (c.tag == 'O') {
+                for (uint32_t i = 0; i < c.arg; ++i) c.payload.push_back(static_cast<uint8_t>(next(256)));
+            } else if (c.tag == 'I') {
+                const uint32_t length = next(40);
+                c.payload.assign(VRK_RECORD, 0);
+                for (uint8_t& b : c.payload) b = next(4) ? 0 : static_cast<uint8_t>(next(256));
+                for (int i = 0; i < 4; ++i) c.payload[i] = static_cast<uint8_t>(i ? 0 : length);
+                for (uint32_t i = 0; i < length; ++i) c.payload.push_back(static_cast<uint8_t>(next(256)));
+            } else if (c.tag == 'P') {
+                // Mostly well-formed rows: entries with random flags, then a
+                // zero; now and then raw noise.
+                std::vector<uint8_t> data;
+                const bool noise = next(5) == 0;
+                for (uint32_t r = 0; r < (noise ? 0u : 64u); ++r) {
+                    const uint32_t entries = next(3);
+                    for (uint32_t e = 0; e < entries; ++e) {
+                        const uint8_t control = static_cast<uint8_t>(next(256) | 1);
+                        data.push_back(control);
+                        const uint32_t more = (control & 32 ? 2 : 0) + (control & 64 ? 1 : 0) + (control & 128 ? 2 : 0);
+                        for (uint32_t b = 0; b < more; ++b) data.push_back(static_cast<uint8_t>(next(256)));
+                    }
+                    data.push_back(0);
+                }
+                for (uint32_t i = noise ? next(40) : 0; i > 0; --i) data.push_back(static_cast<uint8_t>(next(256)));
+                c.payload = {static_cast<uint8_t>(data.size()), static_cast<uint8_t>(data.size() >> 8)};
+                c.payload.insert(c.payload.end(), data.begin(), data.end());
+            }
+            m.chunks.push_back(c);
+        }
+        for (uint32_t i = next(3); i > 0; --i) m.tail.push_back(static_cast<uint8_t>(next(256)));
+        const std::string file = vrk_encode(m);
+        vrk_module decoded, again;
+        tool_error err;
+        ASSERT_TRUE(vrk_decode(file, "m", &decoded, &err)) << error_text(err);
+        const std::string score = vrk_dump(decoded);
+        ASSERT_TRUE(vrk_parse_score(score, "dump", &again, &err)) << error_text(err) << "\n" << score;
+        ASSERT_TRUE(vrk_encode(again) == file) << "round " << round << "\n" << score;
+    }
+}
+
 TEST(vrk_tool, faults_name_their_line) {
     struct row {
         std::string text;
@@ -124,7 +182,8 @@ TEST(vrk_tool, faults_name_their_line) {
         {"instrument 1 a\n  data 80 1\n", "s:2: data takes bytes in hexadecimal, 00 to FF"},
         {"instrument 1 a\n  data 80\n  osc sine\n",
          "s:3: 'osc' in an instrument given as data: it takes volume, cfreq, loop, unread and data"},
-        {"instrument 1 a\n  volume 70\n  length 100\n  osc sine\n", "s:1: volume takes 0 to 64"},
+        {"instrument 1 a\n  volume 70\n  length 100\n  osc sine\n", "s:2: volume takes 0 to 64"},
+        {"instrument 1 a\n  cfreq 0\n  length 100\n  osc sine\n", "s:2: cfreq takes 1 to 65535"},
         {"instrument 1 a\n  length 100\n  osc sine freq=zz\n", "s:3: freq: 'zz' is not a number"},
         {"instrument 1 a\n  osc sine\n", "s:1: no length: say how long the sound is (length 6615)"},
         {"pattern p\n  00 | ... .. .. ...\n", "s:2: a pattern's rows need its channels line first"},

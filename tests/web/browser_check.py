@@ -7,9 +7,9 @@
 
 DIR of --page is the built page (index.html, page.js, tav.*), served here
 over http; --game is the folder with nur.rhf that tav-headless runs in.
-With --tool TAV_TOOL --content DIR the sound is checked too, with an archive
-built from the content whose gun sounds (the effects may be silence). The
-page runs with "?test", which steps its clock one tick per frame as the
+With --tool TAV_TOOL --content DIR the gun's sound is checked too, with an
+archive built from the content whose gun sounds and music that is silence.
+The page runs with "?test", which steps its clock one tick per frame as the
 headless game does, so that both show the same picture at the same pass.
 Pictures that differ, and a screenshot of the page, go to --out.
 
@@ -24,6 +24,7 @@ import base64
 import functools
 import http.server
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -257,7 +258,7 @@ def play(args, browser, checks, url, out, expected, unmoved, sim_sound):
                  "the page says the game is over", state["line"])
 
 
-def boxes(browser, checks, url, what, expected, runs_on):
+def boxes(browser, checks, url, what, expected, runs_on, exit_code=0):
     """Each box waits for its OK before the game goes on, and the boxes are
     those tav-headless reports in the same case."""
     start_page(browser, checks, url, what)
@@ -284,15 +285,16 @@ def boxes(browser, checks, url, what, expected, runs_on):
     else:
         browser.wait_for("tavTest.state().ended !== null", 10)
         state = browser.evaluate("tavTest.state()")
-        checks.check(state["ended"] == 0 and
+        checks.check(state["ended"] == exit_code and
                      state["line"] == "game over, reload to play again",
-                     what + ": the page ends after the boxes", str(state))
+                     what + ": the page ends after the boxes with tav-headless's "
+                     "exit code %d" % exit_code, str(state))
 
 
 def real_time(browser, checks, url):
     """On the page's own clock the game runs by itself and a key ends it."""
     start_page(browser, checks, url, "on the page's clock")
-    time.sleep(1.5)
+    browser.wait_for("tavTest.state().shown >= 10", 30)
     state = browser.evaluate("tavTest.state()")
     checks.check(state["shown"] >= 10 and state["ended"] is None,
                  "on the page's clock: frames go on by themselves", str(state))
@@ -334,17 +336,19 @@ def loud(samples):
 
 
 def loud_archive(args, work):
-    """The game's content with a gun that sounds: PEOW01.PCM a square wave
-    instead of the silence of its manifest line, beside the game's music.
+    """The game's content with a gun that sounds whatever the content's
+    effects are (PEOW01.PCM a square wave), beside music that is silence.
     Returns its folder."""
     folder = os.path.join(work, "loud")
     os.makedirs(folder)
     for name in os.listdir(args.content):
         if name != "manifest.txt":
             os.symlink(os.path.join(args.content, name), os.path.join(folder, name))
-    music = os.path.join(args.game, "output.vrk")
-    if os.path.exists(music):
-        os.symlink(os.path.abspath(music), os.path.join(folder, "output.vrk"))
+    with open(os.path.join(folder, "quiet.txt"), "w") as f:
+        f.write("tempo 125\nspeed 6\norder quiet\npattern quiet\n")
+    subprocess.run([args.tool, "vrk", "build", os.path.join(folder, "quiet.txt"), "-o",
+                    os.path.join(folder, "output.vrk")], check=True, timeout=120,
+                   stdout=subprocess.DEVNULL)
     with open(os.path.join(folder, "peow.pcm"), "wb") as f:
         f.write(bytes(0x30 if (i // 32) % 2 else 0xD0 for i in range(6615)))
     with open(os.path.join(args.content, "manifest.txt")) as f:
@@ -378,10 +382,12 @@ def sound(args, browser, checks, url, work):
     _, sim_firing = headless_run(args, work, firing, 130, (), folder)
     if not checks.check(loud(sim_firing) > 0, "with a sounding gun tav-headless writes sound"):
         return
-    start_page(browser, checks, url + "&nur=test-files/loud/nur.rhf", "with a sounding gun")
+    start_page(browser, checks, url + "&file=test-files/loud/nur.rhf"
+               "&file=test-files/loud/output.vrk", "with a sounding gun")
     browser.mouse("mouseMoved", *page_point(300, 350))
     state = at_pace(browser, 60)
-    if loud(sim_idle) == 0:
+    if checks.check(loud(sim_idle) == 0, "with quiet music tav-headless is silent "
+                    "until the gun fires"):
         checks.check(state["loud"] == 0, "the page is silent before the gun fires",
                      "%d loud samples of %d" % (state["loud"], state["played"]))
     browser.mouse("mousePressed", *page_point(300, 350), 1, "left")
@@ -390,10 +396,34 @@ def sound(args, browser, checks, url, work):
                  "%d samples played, none loud" % state["played"])
 
 
+DEMO_PASS = 3000
+
+
+def demo(args, browser, checks, url, out, work):
+    """The README's demo script, with its enemies, shots and hits, shows on
+    the page what it shows in tav-headless."""
+    script_path = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                               "..", "..", "docs", "demo-input.txt")
+    with open(script_path) as f:
+        script = f.read()
+    expected, _ = headless_run(args, work, script, DEMO_PASS, (DEMO_PASS,))
+    start_page(browser, checks, url, "the demo script")
+    replay(browser, script, DEMO_PASS)
+    rgb = rgba_to_rgb(base64.b64decode(browser.evaluate("tavTest.picture()")))
+    count, first = differences(rgb, expected[DEMO_PASS])
+    if not checks.check(count == 0, "the demo script: pass %d shows what tav-headless "
+                        "shows" % DEMO_PASS, "%d pixels differ, the first at %s; see %s"
+                        % (count, first, out)):
+        write_png_rgb(os.path.join(out, "page-demo.png"), 800, 600, rgb)
+        write_png_rgb(os.path.join(out, "headless-demo.png"), 800, 600, expected[DEMO_PASS])
+
+
 def headless_boxes(args, folder, extra):
+    """The boxes tav-headless shows, and its exit code."""
     r = subprocess.run([args.headless, "--frames", "10"] + extra, cwd=folder,
                        capture_output=True, text=True, timeout=120)
-    return [line[5:] for line in r.stdout.splitlines() if line.startswith("box: ")]
+    boxes = [line[5:] for line in r.stdout.splitlines() if line.startswith("box: ")]
+    return boxes, r.returncode
 
 
 def screenshot(args):
@@ -419,6 +449,7 @@ def screenshot(args):
     finally:
         browser.close()
         server.shutdown()
+        shutil.rmtree(work, ignore_errors=True)
     return 0
 
 
@@ -434,8 +465,15 @@ def run(args):
     unmoved, _ = headless_run(args, work, "", SHOTS[1], SHOTS[1:2])
     empty = os.path.join(work, "empty")
     os.makedirs(empty)
-    without_archive = headless_boxes(args, empty, [])
-    without_sound = headless_boxes(args, args.game, ["--no-sound"])
+    without_archive, _ = headless_boxes(args, empty, [])
+    without_sound, _ = headless_boxes(args, args.game, ["--no-sound"])
+    music = os.path.join(args.game, "output.vrk")
+    if os.path.exists(music):
+        only_archive = os.path.join(work, "only-archive")
+        os.makedirs(only_archive)
+        os.symlink(os.path.abspath(os.path.join(args.game, "nur.rhf")),
+                   os.path.join(only_archive, "nur.rhf"))
+        without_music, without_music_code = headless_boxes(args, only_archive, [])
 
     server = serve(args.page, work)
     url = "http://127.0.0.1:%d/?test" % server.server_address[1]
@@ -446,7 +484,11 @@ def run(args):
               without_archive, runs_on=False)
         boxes(browser, checks, url + "&nosound", "without Web Audio",
               without_sound, runs_on=True)
+        if os.path.exists(music):
+            boxes(browser, checks, url + "&drop=output.vrk", "without output.vrk",
+                  without_music, runs_on=False, exit_code=without_music_code)
         real_time(browser, checks, url + "&realtime")
+        demo(args, browser, checks, url, out, work)
         if args.tool and args.content:
             sound(args, browser, checks, url, work)
         else:
@@ -459,6 +501,8 @@ def run(args):
         server.shutdown()
     if checks.failed:
         print("page console:\n  " + "\n  ".join(console))
+    if args.out or not checks.failed:
+        shutil.rmtree(work, ignore_errors=True)
     return 1 if checks.failed else 0
 
 
