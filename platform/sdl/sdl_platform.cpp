@@ -8,11 +8,13 @@
 // vertical sync: the 16 ms frame clock alone paces the game.
 //
 // The sound path: one ring of samples stands for the primary buffer. SDL's
-// audio thread plays it from the play cursor onward; the game's block pump
-// writes 1024-byte blocks just ahead of that cursor.
+// audio thread plays it from the play cursor onward, at most 512 samples a
+// step; the game's block pump writes 1024-byte blocks just ahead of that
+// cursor.
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -28,7 +30,6 @@ namespace {
 
 constexpr int SCREEN_W = 800;
 constexpr int SCREEN_H = 600;
-constexpr uint32_t SOUND_BUFFER_BYTES = 65536;
 
 SDL_Window* window;
 SDL_Renderer* renderer;
@@ -47,10 +48,6 @@ SDL_TimerID timer_id;
 plat_timer_proc timer_proc;
 uintptr_t timer_user;
 
-
-SDL_AudioDeviceID audio_device;
-std::vector<uint8_t> sound_ring;
-std::atomic<uint32_t> play_cursor;
 
 uint32_t client_lparam(int x, int y) {
     return (static_cast<uint32_t>(y & 0xFFFF) << 16) |
@@ -152,16 +149,6 @@ Uint32 timer_callback(Uint32 interval, void*) {
     std::lock_guard<std::mutex> lock(timer_mutex);
     if (timer_proc) timer_proc(1, 0, timer_user, 0, 0);
     return interval;
-}
-
-void audio_callback(void*, Uint8* out, int len) {
-    uint32_t cursor = play_cursor.load();
-    const uint32_t size = static_cast<uint32_t>(sound_ring.size());
-    for (int i = 0; i < len; ++i) {
-        out[i] = sound_ring[cursor];
-        if (++cursor == size) cursor = 0;
-    }
-    play_cursor.store(cursor);
 }
 
 }  // namespace
@@ -364,8 +351,98 @@ void plat_dd_show() {
 
 // ---- sound -------------------------------------------------------------------
 
+namespace {
+
+// The ring: a whole number of 1024-byte blocks, and enough of them that the
+// pump's block is never the one being played.
+constexpr uint32_t SOUND_BUFFER_BYTES = 65536;
+static_assert(SOUND_BUFFER_BYTES % 1024 == 0 && SOUND_BUFFER_BYTES >= 8192);
+// The play cursor moves on at most this many samples at a time, so that
+// the pump, which looks at it every 16 ms, sees where playing stands.
+constexpr uint32_t PLAY_STEP = 512;
+constexpr uint32_t BLOCK = 1024;
+
+SDL_AudioDeviceID audio_device;
+std::vector<uint8_t> sound_ring;
+// Written by the audio thread, read by the pump on the timer thread.
+std::atomic<uint32_t> play_cursor;
+uint32_t locked_offset;  // of the region between lock and unlock
+
+// With TAV_AUDIO_CHECK set, every block the audio thread begins to play
+// must have been written since the cursor last left it; what was not is
+// counted and reported at exit. The check begins with the first block that
+// the pump (on the timer thread) writes: before that the ring holds the
+// silence it was made with and the first block of the song. Everything
+// here is touched under the audio device's lock.
+struct play_check {
+    bool on = false;
+    SDL_threadID start_thread = 0;  // the thread that made the ring
+    int32_t first_block = -1;       // where checking begins
+    bool armed = false;
+    std::vector<uint8_t> written;   // per block: written since last played
+    uint32_t played = 0;
+    uint32_t unwritten = 0;
+};
+play_check check;
+
+void report_check() {
+    std::fprintf(stderr, "audio check: %u blocks played, %u not written since last played\n",
+                 check.played, check.unwritten);
+}
+
+void check_play(uint32_t at, uint32_t n) {
+    const uint32_t block = at / BLOCK;
+    if (at % BLOCK == 0) {
+        if (!check.armed && static_cast<int32_t>(block) == check.first_block) {
+            check.armed = true;
+        }
+        if (check.armed) {
+            ++check.played;
+            if (!check.written[block]) ++check.unwritten;
+        }
+    }
+    if ((at + n) % BLOCK == 0) check.written[block] = 0;
+}
+
+void check_write(uint32_t offset, uint32_t bytes) {
+    if (check.first_block < 0 && SDL_ThreadID() != check.start_thread) {
+        check.first_block = static_cast<int32_t>(offset / BLOCK);
+    }
+    for (uint32_t b = offset / BLOCK; b * BLOCK < offset + bytes && b < check.written.size(); ++b) {
+        check.written[b] = 1;
+    }
+}
+
+// SDL runs this on its audio thread holding the device's lock. Each step
+// ends at a multiple of PLAY_STEP, so no step runs over a block's end.
+void audio_callback(void*, Uint8* out, int len) {
+    uint32_t cursor = play_cursor.load(std::memory_order_relaxed);
+    const uint32_t size = static_cast<uint32_t>(sound_ring.size());
+    uint32_t left = static_cast<uint32_t>(len);
+    while (left > 0) {
+        const uint32_t n = std::min(left, PLAY_STEP - cursor % PLAY_STEP);
+        std::memcpy(out, sound_ring.data() + cursor, n);
+        if (check.on) check_play(cursor, n);
+        out += n;
+        left -= n;
+        cursor += n;
+        if (cursor == size) cursor = 0;
+        play_cursor.store(cursor, std::memory_order_release);
+    }
+}
+
+}  // namespace
+
+// No audio output device at all is no driver; a device that exists but
+// cannot be opened is taken (DSERR_ALLOCATED, below). A count of -1 means
+// the driver cannot list its devices, which is not the same as none.
 int32_t plat_ds_create() {
-    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 ? PLAT_OK : DSERR_NODRIVER;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return DSERR_NODRIVER;
+    if (SDL_GetNumAudioDevices(0) == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return DSERR_NODRIVER;
+    }
+    return PLAT_OK;
 }
 
 int32_t plat_ds_set_cooperative_level(plat_window, uint32_t) { return PLAT_OK; }
@@ -373,11 +450,18 @@ int32_t plat_ds_set_cooperative_level(plat_window, uint32_t) { return PLAT_OK; }
 int32_t plat_ds_create_buffer(uint32_t) {
     sound_ring.assign(SOUND_BUFFER_BYTES, 128);
     play_cursor = 0;
+    check = play_check{};
+    if (std::getenv("TAV_AUDIO_CHECK")) {
+        check.on = true;
+        check.start_thread = SDL_ThreadID();
+        check.written.assign(SOUND_BUFFER_BYTES / BLOCK, 0);
+        std::atexit(report_check);
+    }
     SDL_AudioSpec want{};
     want.freq = 44100;
     want.format = AUDIO_U8;
     want.channels = 1;
-    want.samples = 256;
+    want.samples = PLAY_STEP;
     want.callback = audio_callback;
     audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     return audio_device ? PLAT_OK : DSERR_ALLOCATED;
@@ -396,7 +480,7 @@ int32_t plat_ds_play(uint32_t) {
 }
 
 int32_t plat_ds_get_position(uint32_t* play, uint32_t* write) {
-    *play = play_cursor.load();
+    *play = play_cursor.load(std::memory_order_acquire);
     *write = *play;
     return PLAT_OK;
 }
@@ -412,10 +496,15 @@ int32_t plat_ds_lock(uint32_t offset, uint32_t bytes, uint8_t** p1,
     *n1 = first;
     *p2 = first < bytes ? sound_ring.data() : nullptr;
     *n2 = bytes - first;
+    locked_offset = offset;
     return PLAT_OK;
 }
 
-int32_t plat_ds_unlock(uint8_t*, uint32_t, uint8_t*, uint32_t) {
+int32_t plat_ds_unlock(uint8_t*, uint32_t n1, uint8_t*, uint32_t n2) {
+    if (check.on) {
+        check_write(locked_offset, n1);
+        if (n2) check_write(0, n2);
+    }
     SDL_UnlockAudioDevice(audio_device);
     return PLAT_OK;
 }

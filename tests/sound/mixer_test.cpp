@@ -41,14 +41,15 @@ TEST_F(mixer_test, a_block_is_cut_where_ticks_begin_and_carries_the_rest) {
         uint32_t rest_before;
         uint16_t tick;
         uint32_t rest_after;
+        uint8_t ticks;  // begun in the block
     };
     const row rows[] = {
-        {0, 848, 672},     // ticks at 0 and 848
-        {1500, 848, 476},  // no tick begins in the block
-        {1024, 848, 848},  // a tick begins at the block's very end
-        {100, 848, 772},   // the rest, then a tick at 100 that runs on
-        {0, 1024, 0},      // one tick, exactly a block
-        {0, 300, 176},     // ticks at 0, 300, 600 and 900
+        {0, 848, 672, 2},     // ticks at 0 and 848
+        {1500, 848, 476, 0},  // no tick begins in the block
+        {1024, 848, 848, 1},  // a tick begins at the block's very end
+        {100, 848, 772, 2},   // the rest, then a tick at 100 that runs on
+        {0, 1024, 0, 1},      // one tick, exactly a block
+        {0, 300, 176, 4},     // ticks at 0, 300, 600 and 900
     };
     // A looped ramp shows that the segments follow each other without a gap
     // or an overlap, however the block is cut.
@@ -57,8 +58,10 @@ TEST_F(mixer_test, a_block_is_cut_where_ticks_begin_and_carries_the_rest) {
         play(0, data, 0, 4096);
         tick_samples = r.tick;
         tick_rest = r.rest_before;
+        tick_counter = 200;  // far from a row: each tick only counts down
         mix_block();
         EXPECT_EQ(tick_rest, r.rest_after) << r.rest_before << " " << r.tick;
+        EXPECT_EQ(200 - tick_counter, r.ticks) << r.rest_before << " " << r.tick;
         EXPECT_EQ(channel(0).smp_pos, 1024u);
         for (uint32_t i = 0; i < SND_BLOCK; ++i) {
             ASSERT_EQ(added(i), vol_table[64][data[i]]) << i;
