@@ -99,6 +99,46 @@ TEST_F(render_test, the_game_plays_output_vrk) {
     EXPECT_TRUE(bytes(wav.begin() + 44, wav.end()) == audio);
 }
 
+// A sample offset that lies past the sample: one-shot play has nothing
+// left to play, looped play comes back into the loop as far past its end
+// as the offset lay. The sample has three levels, so the output shows
+// where it reads: 228 below 450, 178 from 450 to 699, 28 above.
+TEST_F(render_test, a_sample_offset_past_the_end_stays_inside_the_sample) {
+    bytes data(1000, 28);
+    for (uint32_t i = 0; i < 700; ++i) data[i] = i < 450 ? 228 : 178;
+    struct run {
+        uint32_t samples;
+        uint8_t byte;  // 128: silence
+    };
+    struct tcase {
+        const char* what;
+        uint32_t loop_start, loop_end;
+        uint8_t x;
+        std::vector<run> runs;  // from the row at 4240 on
+    } cases[] = {
+        {"one-shot, past the end", 0, 0, 0x10, {{4000, 128}}},
+        {"one-shot, inside", 0, 0, 0x01, {{194, 228}, {250, 178}, {300, 28}, {3000, 128}}},
+        // 8192 lies 7492 past the loop's end: 14 loops of 500 back, at 692.
+        {"looped, far past the end", 200, 700, 0x20,
+         {{8, 178}, {250, 228}, {250, 178}, {250, 228}, {250, 178}}},
+        // A loop cut at the sample's end, 200 to 1000: 65280 comes back to 480.
+        {"looped, past the end of the data", 200, 5000, 0xFF,
+         {{220, 178}, {300, 28}, {250, 228}, {250, 178}, {300, 28}}},
+        {"looped, inside", 200, 700, 0x01, {{194, 228}, {250, 178}, {250, 228}}},
+    };
+    for (const tcase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const vrk_instrument ins{data, c.loop_start, c.loop_end, 44100, 64};
+        const bytes audio = render(song_of(ins, {full_entry(0, 0x40, 1, 64, 15, c.x)}), 10);
+        for (uint32_t s = 0; s < 4240; ++s) ASSERT_EQ(audio[s], 127) << s;
+        uint32_t s = 4240;
+        for (const run& r : c.runs) {
+            const uint8_t expect = r.byte == 128 ? 127 : level(64, r.byte);
+            for (uint32_t i = 0; i < r.samples; ++i, ++s) ASSERT_EQ(audio[s], expect) << s;
+        }
+    }
+}
+
 // ---- tav-render ---------------------------------------------------------------
 
 process_result tav_render(const std::string& args) {
