@@ -44,8 +44,11 @@ TOP = (VIEW_H - 600 * SCALE) / 2
 
 MOVE_PASS, SHIP = 301, (300, 350)    # client coordinates
 FIRE_PASS = 321
+# A pointer beyond the picture's bottom left corner, in the letterbox,
+# stands at the window's nearest pixel: the move that tav-headless gets.
+CLAMP_PASS, CLAMPED = 441, (0, 479)
 KEY_PASS = 500
-SHOTS = (300, 320, 380)
+SHOTS = (300, 320, 380, 460)
 
 
 # ---- pictures ---------------------------------------------------------------
@@ -241,7 +244,11 @@ def play(args, browser, checks, url, out, expected, unmoved, sim_sound):
     frames(browser, SHOTS[2] - SHOTS[1])
     picture(SHOTS[2], "the gun fires as in tav-headless")
 
-    state = at_pace(browser, KEY_PASS - 1 - SHOTS[2])
+    at_pace(browser, CLAMP_PASS - 1 - SHOTS[2])
+    browser.mouse("mouseMoved", 2, VIEW_H - 2, 1)
+    at_pace(browser, SHOTS[3] - CLAMP_PASS + 1)
+    picture(SHOTS[3], "a pointer beyond the picture holds the ship at the window's edge")
+    state = at_pace(browser, KEY_PASS - 1 - SHOTS[3])
     if args.out:
         shot = browser.call("Page.captureScreenshot", format="png")["data"]
         with open(os.path.join(out, "page.png"), "wb") as f:
@@ -459,8 +466,9 @@ def run(args):
     out = args.out or work
     os.makedirs(out, exist_ok=True)
 
-    script = ("%d move %d %d\n%d down\n%d char 113\n"
-              % (MOVE_PASS, SHIP[0], SHIP[1], FIRE_PASS, KEY_PASS))
+    script = ("%d move %d %d\n%d down\n%d move %d %d\n%d char 113\n"
+              % (MOVE_PASS, SHIP[0], SHIP[1], FIRE_PASS, CLAMP_PASS, CLAMPED[0], CLAMPED[1],
+                 KEY_PASS))
     expected, sim_sound = headless_run(args, work, script, KEY_PASS + 10, SHOTS)
     unmoved, _ = headless_run(args, work, "", SHOTS[1], SHOTS[1:2])
     empty = os.path.join(work, "empty")
