@@ -66,9 +66,6 @@ int surface_w, surface_h;
 bool surface_dirty = true;          // the window changed size, or the palette
 std::array<uint32_t, 256> surface_palette{};  // in the surface's pixel format
 std::vector<uint16_t> surface_columns;         // picture column of each window column
-std::vector<uint16_t> surface_first;  // first window column of each picture column, and the end
-std::vector<uint8_t> surface_shown;   // the screen memory as the surface shows it
-std::vector<uint32_t> surface_line;   // one window row of the picture
 
 std::vector<uint8_t> screen;
 std::array<uint32_t, 256> palette{};  // ARGB8888, as the texture takes it
@@ -503,76 +500,61 @@ void prepare_surface(SDL_Surface* s, const fit_rect& f) {
         surface_palette[i] = SDL_MapRGB(s->format, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
     }
     surface_columns.resize(static_cast<size_t>(f.w));
-    surface_first.assign(SCREEN_W + 1, static_cast<uint16_t>(f.w));
-    for (int x = f.w - 1; x >= 0; --x) {
+    for (int x = 0; x < f.w; ++x) {
         surface_columns[x] = static_cast<uint16_t>(static_cast<int64_t>(x) * SCREEN_W / f.w);
-        surface_first[surface_columns[x]] = static_cast<uint16_t>(x);
     }
-    // A picture column too narrow to get a window column of its own starts
-    // where the next one does.
-    for (int c = SCREEN_W - 1; c >= 0; --c) {
-        if (surface_first[c] > surface_first[c + 1]) surface_first[c] = surface_first[c + 1];
-    }
-    surface_shown = screen;
-    surface_line.resize(static_cast<size_t>(f.w));
     surface_seen = s;
     surface_w = s->w;
     surface_h = s->h;
     surface_dirty = false;
 }
 
-// One window row of the picture, [x0, x1): each window column through its
-// picture column and the palette, into `line` (which stays in the cache).
-void scale_row(uint32_t* line, const uint8_t* src, int x0, int x1) {
+// One window row of the picture: each window column through its picture
+// column and the palette. The window system reads the surface right after
+// each frame, so its memory lies in another core's cache: stores that skip
+// the cache (where the processor has them) spare fetching every line back
+// before it is overwritten, which otherwise is most of the time here.
+void scale_row(uint32_t* dst, const uint8_t* src, const uint16_t* col, int n) {
     const uint32_t* pal = surface_palette.data();
-    const uint16_t* col = surface_columns.data();
-    for (int x = x0; x < x1; ++x) line[x] = pal[src[col[x]]];
-}
-
-// The row from `line` into the surface. The window system reads the surface
-// right after each frame, so its memory lies in another core's cache:
-// stores that skip the cache (where the processor has them) spare fetching
-// every line back before it is overwritten, which otherwise is most of the
-// time here.
-void put_row(uint32_t* dst, const uint32_t* line, int x0, int x1) {
-    int x = x0;
+    int x = 0;
 #if defined(__SSE2__)
-    for (; x < x1 && (reinterpret_cast<uintptr_t>(dst + x) & 15) != 0; ++x) dst[x] = line[x];
-    for (; x + 4 <= x1; x += 4) {
-        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + x),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x)));
+    for (; x < n && (reinterpret_cast<uintptr_t>(dst + x) & 15) != 0; ++x) {
+        dst[x] = pal[src[col[x]]];
+    }
+    for (; x + 4 <= n; x += 4) {
+        const __m128i four =
+            _mm_setr_epi32(static_cast<int>(pal[src[col[x]]]), static_cast<int>(pal[src[col[x + 1]]]),
+                           static_cast<int>(pal[src[col[x + 2]]]), static_cast<int>(pal[src[col[x + 3]]]));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + x), four);
     }
 #endif
-    for (; x < x1; ++x) dst[x] = line[x];
+    for (; x < n; ++x) dst[x] = pal[src[col[x]]];
 }
 
-// The columns [*lo, *hi) of a screen row that differ from what the surface
-// shows; the playfield scrolls, the side columns and still rows do not.
-void changed_span(const uint8_t* now, const uint8_t* shown, int* lo, int* hi) {
-    // Eight bytes at a time from each end, then byte by byte.
-    int a = 0, b = SCREEN_W;
-    uint64_t p = 0, q = 0;
-    while (a + 8 <= b) {
-        std::memcpy(&p, now + a, 8);
-        std::memcpy(&q, shown + a, 8);
-        if (p != q) break;
-        a += 8;
+// The same at the picture's own size, where each window column is its
+// picture column: eight pixels come from one load of the screen row.
+void convert_row(uint32_t* dst, const uint8_t* src, int n) {
+    const uint32_t* pal = surface_palette.data();
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x < n && (reinterpret_cast<uintptr_t>(dst + x) & 15) != 0; ++x) dst[x] = pal[src[x]];
+    for (; x + 8 <= n; x += 8) {
+        uint64_t e;
+        std::memcpy(&e, src + x, 8);
+        const __m128i lo = _mm_setr_epi32(
+            static_cast<int>(pal[e & 255]), static_cast<int>(pal[(e >> 8) & 255]),
+            static_cast<int>(pal[(e >> 16) & 255]), static_cast<int>(pal[(e >> 24) & 255]));
+        const __m128i hi = _mm_setr_epi32(
+            static_cast<int>(pal[(e >> 32) & 255]), static_cast<int>(pal[(e >> 40) & 255]),
+            static_cast<int>(pal[(e >> 48) & 255]), static_cast<int>(pal[e >> 56]));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + x), lo);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + x + 4), hi);
     }
-    while (a < b && now[a] == shown[a]) ++a;
-    while (b - 8 >= a) {
-        std::memcpy(&p, now + b - 8, 8);
-        std::memcpy(&q, shown + b - 8, 8);
-        if (p != q) break;
-        b -= 8;
-    }
-    while (b > a && now[b - 1] == shown[b - 1]) --b;
-    *lo = a;
-    *hi = b;
+#endif
+    for (; x < n; ++x) dst[x] = pal[src[x]];
 }
 
-// Nearest-neighbour scaling, straight into the window's surface. Only what
-// changed since the last frame is written: each byte written here is a
-// byte the window system copies, and the writing is most of the cost.
+// Nearest-neighbour scaling, straight into the window's surface.
 void present_to_surface() {
     SDL_Surface* s = SDL_GetWindowSurface(window);
     if (!s) return;
@@ -584,34 +566,15 @@ void present_to_surface() {
     if (fresh) prepare_surface(s, f);
     uint8_t* base = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(f.y) * s->pitch +
                     static_cast<size_t>(f.x) * 4;
-    int last_sy = -1, line_sy = -1, x0 = 0, x1 = 0;
-    int left = f.w, right = 0, top = f.h, bottom = 0;  // what was written
     for (int y = 0; y < f.h; ++y) {
         const int sy = static_cast<int>(static_cast<int64_t>(y) * SCREEN_H / f.h);
-        const size_t row = static_cast<size_t>(sy) * SCREEN_W;
-        if (sy != last_sy) {
-            int lo = 0, hi = SCREEN_W;
-            if (!fresh) changed_span(screen.data() + row, surface_shown.data() + row, &lo, &hi);
-            if (hi > lo) {
-                std::memcpy(surface_shown.data() + row + lo, screen.data() + row + lo,
-                            static_cast<size_t>(hi - lo));
-            }
-            x0 = surface_first[lo];
-            x1 = surface_first[hi];
-            last_sy = sy;
+        uint32_t* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * s->pitch);
+        const uint8_t* src = screen.data() + static_cast<size_t>(sy) * SCREEN_W;
+        if (f.w == SCREEN_W) {
+            convert_row(dst, src, f.w);
+        } else {
+            scale_row(dst, src, surface_columns.data(), f.w);
         }
-        if (x0 >= x1) continue;
-        // Window rows that repeat a picture row are copies of the first.
-        if (sy != line_sy) {
-            scale_row(surface_line.data(), screen.data() + row, x0, x1);
-            line_sy = sy;
-        }
-        put_row(reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * s->pitch),
-                surface_line.data(), x0, x1);
-        left = x0 < left ? x0 : left;
-        right = x1 > right ? x1 : right;
-        top = y < top ? y : top;
-        bottom = y + 1;
     }
 #if defined(__SSE2__)
     _mm_sfence();
@@ -619,8 +582,8 @@ void present_to_surface() {
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     if (fresh) {
         SDL_UpdateWindowSurface(window);
-    } else if (left < right) {
-        const SDL_Rect r{f.x + left, f.y + top, right - left, bottom - top};
+    } else {
+        const SDL_Rect r{f.x, f.y, f.w, f.h};
         SDL_UpdateWindowSurfaceRects(window, &r, 1);
     }
 }
