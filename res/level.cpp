@@ -38,6 +38,35 @@ bool fail(const char* message) {
     return false;
 }
 
+// A tile's name comes from the file: a damaged one could carry control
+// bytes into the box and the terminal, so each byte outside 32..126 is
+// shown as \xHH. Eight name bytes and ".HPX" fit in SHOWN_NAME_SIZE.
+constexpr size_t SHOWN_NAME_SIZE = 8 * 4 + 4 + 1;
+
+void shown_name(const char* name, char* out) {
+    static const char hex[] = "0123456789ABCDEF";
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
+        if (*p >= 32 && *p <= 126) {
+            *out++ = static_cast<char>(*p);
+        } else {
+            *out++ = '\\';
+            *out++ = 'x';
+            *out++ = hex[*p >> 4];
+            *out++ = hex[*p & 15];
+        }
+    }
+    *out = 0;
+}
+
+// The box for a tile: the message with the tile's shown name in its %s.
+bool fail_tile(const char* format, const char* name) {
+    char shown[SHOWN_NAME_SIZE];
+    shown_name(name, shown);
+    char message[96];
+    std::snprintf(message, sizeof message, format, shown);
+    return fail(message);
+}
+
 bool load_waves(byte_reader& r) {
     wave_script = static_cast<uint8_t*>(mem_alloc(WAVE_SCRIPT_SIZE));
     if (!wave_script) return fail("! failed to alloc wave_script");
@@ -67,21 +96,12 @@ bool load_waves(byte_reader& r) {
 // A tile that is decoded into patch_zone must fill every row of its 128
 // columns, and its rows must fit in one slot.
 bool check_decodable(const char* name, const uint8_t* data, uint32_t size) {
-    char message[64];
     const uint16_t width = hpx_width(data);
     const uint16_t height = hpx_height(data);
-    if (width != TILE_SIDE) {
-        std::snprintf(message, sizeof message, "! tile %s is not 128 pixels wide", name);
-        return fail(message);
-    }
-    if (height > TILE_SIDE) {
-        std::snprintf(message, sizeof message, "! tile %s is higher than 128 rows", name);
-        return fail(message);
-    }
+    if (width != TILE_SIDE) return fail_tile("! tile %s is not 128 pixels wide", name);
+    if (height > TILE_SIDE) return fail_tile("! tile %s is higher than 128 rows", name);
     if (!hpx_check(data, size, true)) {
-        std::snprintf(message, sizeof message, "! tile %s has rows short of 128 pixels",
-                      name);
-        return fail(message);
+        return fail_tile("! tile %s has rows short of 128 pixels", name);
     }
     return true;
 }
@@ -107,15 +127,12 @@ bool load_tiles(byte_reader& r) {
         tile_table[i].rle = flags & 1;
 
         const hpx_sprite* image = hpx_find(name);
-        if (!image) return fail(name);
+        if (!image) return fail_tile("%s", name);
         if (tile_table[i].rle) {
             // Run-length tiles are clipped at the top and the bottom only: one
             // wider than its cell would paint past the right edge.
             if (hpx_width(image) > TILE_SIDE) {
-                char message[64];
-                std::snprintf(message, sizeof message,
-                              "! tile %s is wider than 128 pixels", name);
-                return fail(message);
+                return fail_tile("! tile %s is wider than 128 pixels", name);
             }
             tile_table[i].image = image;
             continue;

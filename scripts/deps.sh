@@ -1,11 +1,19 @@
-# Installs what the build needs and this machine lacks (Debian packages).
-# Sourced by ./play and ./test.
+# Installs what this machine lacks (Debian packages). Sourced by ./play,
+# which needs only what building and playing takes, and by ./test, which
+# adds the test-only packages.
 
-tav_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libgtest-dev
-              libpng-dev zlib1g-dev console-data xvfb xdotool xauth)
-# What ./test adds: clang with libFuzzer and its sanitizers, for fuzz/run.
+# Building and playing: the compiler and build tools, SDL2, libpng and
+# zlib for the content tools, the console fonts that sys_font is made from.
+tav_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev
+              zlib1g-dev console-data)
+# The tests only: GoogleTest, and a virtual X display with a pointer and
+# keyboard driver for the tests that run the real game.
+tav_test_packages=(libgtest-dev xvfb xdotool xauth)
+# What ./test adds as well: clang with libFuzzer and its sanitizers, for
+# fuzz/run.
 tav_fuzz_packages=(clang libclang-rt-14-dev)
 
+# tav_install_missing [PACKAGE]...: tav_packages and the packages given.
 tav_install_missing() {
     local missing=()
     for p in "${tav_packages[@]}" "$@"; do

@@ -14,6 +14,7 @@
 //   tav-tool sfx to-wav FILE.PCM -o FILE.wav
 //   tav-tool vrk build SCORE -o output.vrk
 //   tav-tool vrk dump output.vrk
+//   tav-tool --help | -h | --version
 //
 // Bad input is reported as "file:line: what is wrong" (no line for binary
 // and image files) and makes the exit code 1; a wrong command line gives 2.
@@ -53,7 +54,8 @@ const char usage_text[] =
     "  tav-tool sfx build DESCRIPTION|FILE.wav -o FILE.PCM\n"
     "  tav-tool sfx to-wav FILE.PCM -o FILE.wav\n"
     "  tav-tool vrk build SCORE -o output.vrk\n"
-    "  tav-tool vrk dump output.vrk\n";
+    "  tav-tool vrk dump output.vrk\n"
+    "  tav-tool --help | -h | --version\n";
 
 int usage(const std::string& what) {
     std::fprintf(stderr, "tav-tool: %s\n%s", what.c_str(), usage_text);
@@ -168,7 +170,7 @@ int run(const std::string& group, const std::string& verb, const command_line& c
         bool full = false;
         std::string why;
         if (!hpx_decode(a.bytes(*r), r->size, &im, &full, &why)) {
-            return report(tool_error{c.args[0], 0, c.args[1] + ": " + why});
+            return report(tool_error{c.args[0], 0, c.args[1] + " is not an image: " + why});
         }
         if (!image_save_png(c.output, im, pal, &err)) return report(err);
         return 0;
@@ -284,6 +286,17 @@ int run(const std::string& group, const std::string& verb, const command_line& c
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2) {
+        const std::string a = argv[1];
+        if (a == "--help" || a == "-h") {
+            std::fputs(usage_text, stdout);
+            return 0;
+        }
+        if (a == "--version") {
+            std::printf("tav-tool %s\n", TAV_VERSION);
+            return 0;
+        }
+    }
     if (argc < 3) return usage("a command is GROUP VERB ...");
     command_line c;
     std::string why;

@@ -345,7 +345,7 @@ const hpx_sprite* hpx_find(const char* name) {
         verdict = hpx_check(data, rhf_entry_size(index), false) ? VERDICT_GOOD
                                                                 : VERDICT_BAD;
         if (verdict == VERDICT_BAD) {
-            std::printf("! damaged image %s\n", name);
+            std::fprintf(stderr, "! damaged image %s\n", name);
         }
     }
     return verdict == VERDICT_GOOD ? data : nullptr;

@@ -2,10 +2,22 @@
 //
 // The picture path: the game writes 8-bit palette indices straight into one
 // block of screen memory (800 x 600, pitch 800). Once a frame, right after
-// the frame-rate line, plat_dd_show turns that block through the 256-entry
-// palette into 32-bit pixels of a streaming texture, and the renderer
-// scales the texture to the window with its aspect kept (letterboxed). No
-// vertical sync: the 16 ms frame clock alone paces the game.
+// the frame-rate line, plat_dd_show shows that block through the 256-entry
+// palette, scaled to the largest rectangle that fits the window's real size
+// with its aspect kept, centred, black around it (platform/common/fit.h).
+// Two ways lead there:
+// - with a GPU, the palette turns the block into 32-bit pixels of a
+//   streaming texture, and the renderer scales the texture;
+// - where SDL's accelerated renderer is only a software GL driver
+//   (llvmpipe and the like), that driver would cost far more than the game
+//   itself, so the palette lookup writes the scaled picture straight into
+//   the window's own surface, which SDL hands to the window system as it is.
+// No vertical sync: the 16 ms frame clock alone paces the game.
+//
+// The window asks for full screen. Where no window manager grants it (a
+// bare X server), SDL still believes the window covers the display; the
+// back-end notices that the real size stayed behind and covers the display
+// with a borderless window of its own instead.
 //
 // The sound path: one ring of samples stands for the primary buffer. SDL's
 // audio thread plays it from the play cursor onward, at most 512 samples a
@@ -13,6 +25,11 @@
 // cursor.
 
 #include <SDL.h>
+#include <SDL_opengl.h>
+#include <SDL_syswm.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -23,6 +40,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/common/fit.h"
 #include "platform/common/queue.h"
 #include "platform/platform.h"
 
@@ -32,13 +50,28 @@ constexpr int SCREEN_W = 800;
 constexpr int SCREEN_H = 600;
 
 SDL_Window* window;
-SDL_Renderer* renderer;
-SDL_Texture* texture;
-bool fullscreen = true;
+bool fullscreen = true;     // what the player asked for; Alt+Enter switches
+bool wm_fullscreen = true;  // false once a full-screen request went ungranted
+Uint32 fullscreen_deadline;  // while nonzero, the grant is still awaited
+bool has_focus;
 bool alt_held;  // the left Alt key was down at the last key press
 
+// The accelerated path: a streaming texture scaled by the renderer.
+SDL_Renderer* renderer;
+SDL_Texture* texture;
+// The window-surface path: the surface last drawn on, and how it was set up.
+bool surface_path;
+SDL_Surface* surface_seen;
+int surface_w, surface_h;
+bool surface_dirty = true;          // the window changed size, or the palette
+std::array<uint32_t, 256> surface_palette{};  // in the surface's pixel format
+std::vector<uint16_t> surface_columns;         // picture column of each window column
+std::vector<uint16_t> surface_first;  // first window column of each picture column, and the end
+std::vector<uint8_t> surface_shown;   // the screen memory as the surface shows it
+std::vector<uint32_t> surface_line;   // one window row of the picture
+
 std::vector<uint8_t> screen;
-std::array<uint32_t, 256> palette{};
+std::array<uint32_t, 256> palette{};  // ARGB8888, as the texture takes it
 std::array<uint32_t, 256> pending_palette{};
 
 // The timer: the mutex keeps a tick and timer_stop apart, so that no tick
@@ -49,33 +82,102 @@ plat_timer_proc timer_proc;
 uintptr_t timer_user;
 
 
+// A mouse event's window point as the client point the game sees.
 uint32_t client_lparam(int x, int y) {
-    return (static_cast<uint32_t>(y & 0xFFFF) << 16) |
-           static_cast<uint32_t>(x & 0xFFFF);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return fit_client_lparam(fit_picture(w, h), x, y);
 }
 
 void post(uint32_t message, uint32_t wparam, uint32_t lparam) {
     queue_post(plat_msg{1, message, wparam, lparam});
 }
 
+// In full screen the pointer stays inside the window, as players of the
+// genre expect; it is free while the window is windowed or without focus.
+void update_grab() {
+    SDL_SetWindowGrab(window, fullscreen && has_focus ? SDL_TRUE : SDL_FALSE);
+}
+
+// The size the window system really gave the window; false where it cannot
+// be asked, and SDL's own idea of the size is all there is.
+bool real_window_size(int* w, int* h) {
+#if defined(TAV_X11) && defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a)) {
+            *w = a.width;
+            *h = a.height;
+            return true;
+        }
+    }
+#endif
+    (void)w;
+    (void)h;
+    return false;
+}
+
+// Full screen without a window manager: a borderless window over the
+// display, which the window system gives as asked.
+void cover_display() {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) != 0) return;
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+}
+
+void request_fullscreen() {
+    if (!wm_fullscreen) {
+        cover_display();
+        return;
+    }
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // A window manager answers within a few frames; a second is ample.
+    fullscreen_deadline = SDL_GetTicks() + 1000;
+    if (fullscreen_deadline == 0) fullscreen_deadline = 1;
+}
+
+// Called once a frame while a full-screen request waits for its grant.
+void check_fullscreen_grant() {
+    if (fullscreen_deadline == 0) return;
+    int real_w = 0, real_h = 0, w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (!real_window_size(&real_w, &real_h) || (real_w == w && real_h == h)) {
+        fullscreen_deadline = 0;
+        return;
+    }
+    if (!SDL_TICKS_PASSED(SDL_GetTicks(), fullscreen_deadline)) return;
+    fullscreen_deadline = 0;
+    wm_fullscreen = false;
+    if (fullscreen) cover_display();
+}
+
 void toggle_fullscreen() {
     fullscreen = !fullscreen;
     if (fullscreen) {
-        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        request_fullscreen();
     } else {
+        fullscreen_deadline = 0;
         SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowBordered(window, SDL_TRUE);
         SDL_SetWindowResizable(window, SDL_TRUE);
         SDL_SetWindowSize(window, SCREEN_W, SCREEN_H);
         SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED,
                               SDL_WINDOWPOS_CENTERED);
     }
+    update_grab();
 }
 
 // The keys that type a character under Windows arrive as WM_CHAR:
 // every text input, and Escape, Enter, Backspace and Tab, which SDL reports
-// only as key presses. With the left Alt key held a key types no character
-// there (it makes a system key instead), and Alt+Enter is the full-screen
-// switch.
+// only as key presses, and Ctrl+A to Ctrl+Z, which type the control codes
+// 1 to 26 there and which SDL's text input drops. With the left Alt key
+// held a key types no character there (it makes a system key instead), and
+// Alt+Enter is the full-screen switch.
 void key_down(const SDL_KeyboardEvent& key) {
     const SDL_Keycode k = key.keysym.sym;
     if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT)) {
@@ -87,6 +189,11 @@ void key_down(const SDL_KeyboardEvent& key) {
     // from the press itself.
     alt_held = (key.keysym.mod & KMOD_LALT) != 0;
     if (alt_held) return;
+    if ((key.keysym.mod & KMOD_CTRL) && !(key.keysym.mod & KMOD_ALT) &&
+        k >= SDLK_a && k <= SDLK_z) {
+        post(WM_CHAR, static_cast<uint32_t>(k - SDLK_a + 1), 1);
+        return;
+    }
     switch (k) {
     case SDLK_ESCAPE: post(WM_CHAR, 27, 1); break;
     case SDLK_RETURN:
@@ -106,26 +213,41 @@ void text_input(const char* utf8) {
     }
 }
 
-// The client area of the game's 640 x 480 window at the top-left of the
-// 800 x 600 screen; the renderer has already undone the scaling.
-bool in_client(int x, int y) { return x >= 0 && y >= 0 && x < 640 && y < 480; }
+void window_event(const SDL_WindowEvent& w) {
+    switch (w.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        has_focus = true;
+        update_grab();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        has_focus = false;
+        update_grab();
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_EXPOSED:  // what was covered is shown again in full
+        surface_dirty = true;
+        break;
+    default:
+        break;
+    }
+}
 
+// Every point of the window is a point of the game's client area (clamped
+// into it), so moves and presses anywhere in the window count.
 void translate(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
         post(WM_DESTROY, 0, 0);
         break;
+    case SDL_WINDOWEVENT:
+        window_event(e.window);
+        break;
     case SDL_MOUSEMOTION:
-        if (in_client(e.motion.x, e.motion.y)) {
-            post(WM_MOUSEMOVE, 0, client_lparam(e.motion.x, e.motion.y));
-        }
+        post(WM_MOUSEMOVE, 0, client_lparam(e.motion.x, e.motion.y));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        // A press outside the client area belongs to no window of ours; a
-        // release always arrives, so that the button never sticks.
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        if (down && !in_client(e.button.x, e.button.y)) break;
         const uint32_t lp = client_lparam(e.button.x, e.button.y);
         if (e.button.button == SDL_BUTTON_LEFT) {
             post(down ? WM_LBUTTONDOWN : WM_LBUTTONUP, 0, lp);
@@ -157,9 +279,24 @@ Uint32 timer_callback(Uint32 interval, void*) {
 
 bool plat_register_class(const char*) { return true; }
 
+// SDL falls back to drivers that show nothing when there is no display; a
+// game that runs unseen must not start, unless the user asked for such a
+// driver by name.
+bool invisible_video_driver() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (SDL_strcmp(driver, "offscreen") == 0 ||
+                      SDL_strcmp(driver, "dummy") == 0);
+}
+
 plat_window plat_create_window(const char*, const char* title, int32_t,
                                int32_t, int32_t, int32_t) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+    if (invisible_video_driver()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return 0;
+    }
     window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED,
                               SDL_WINDOWPOS_UNDEFINED, SCREEN_W, SCREEN_H,
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -169,7 +306,13 @@ plat_window plat_create_window(const char*, const char* title, int32_t,
 }
 
 void plat_show_window(plat_window, int32_t) {
-    if (window) SDL_ShowWindow(window);
+    if (!window) return;
+    SDL_ShowWindow(window);
+    // The window was made full screen; from here on it is seen whether
+    // anything granted that.
+    request_fullscreen();
+    has_focus = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    update_grab();
 }
 
 void plat_show_cursor(bool show) {
@@ -196,14 +339,17 @@ void plat_message_box(plat_window, const char* text, const char* title,
                       uint32_t style) {
     const Uint32 flags = (style & MB_ICONWARNING) ? SDL_MESSAGEBOX_WARNING
                                                   : SDL_MESSAGEBOX_INFORMATION;
-    // The box may not go behind a full-screen window.
-    if (window && fullscreen) SDL_SetWindowFullscreen(window, 0);
+    // The box may not go behind a full-screen window, and it needs the
+    // pointer.
+    const bool sdl_fullscreen =
+        window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (window) SDL_SetWindowGrab(window, SDL_FALSE);
+    if (sdl_fullscreen) SDL_SetWindowFullscreen(window, 0);
     if (SDL_ShowSimpleMessageBox(flags, title, text, window) != 0) {
         std::fprintf(stderr, "%s: %s\n", title, text);
     }
-    if (window && fullscreen) {
-        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    }
+    if (sdl_fullscreen) request_fullscreen();
+    if (window) update_grab();
 }
 
 void plat_exit_process(int32_t code) {
@@ -287,16 +433,220 @@ int32_t plat_dd_create() { return window ? PLAT_OK : DDERR_GENERIC; }
 
 int32_t plat_dd_set_cooperative_level(plat_window, uint32_t) { return PLAT_OK; }
 
+namespace {
+
+// True when the renderer draws on the CPU: SDL's own software renderer, or
+// an OpenGL one whose driver is a software rasteriser.
+bool renderer_is_software(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0) return false;
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    if (!SDL_GL_GetCurrentContext()) return false;
+    using get_string_fn = const GLubyte*(APIENTRY*)(GLenum);
+    const auto get_string =
+        reinterpret_cast<get_string_fn>(SDL_GL_GetProcAddress("glGetString"));
+    if (!get_string) return false;
+    const char* name = reinterpret_cast<const char*>(get_string(GL_RENDERER));
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software", "software", "swrast"}) {
+        if (SDL_strstr(name, soft)) return true;
+    }
+    return false;
+}
+
+// The window's own surface, drawn on by the CPU and handed to the window
+// system as it is.
+bool use_window_surface() {
+    const SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (!s || s->format->BytesPerPixel != 4) return false;
+    surface_path = true;
+    surface_dirty = true;
+    return true;
+}
+
+bool use_renderer(Uint32 flags) {
+    renderer = SDL_CreateRenderer(window, -1, flags);
+    if (!renderer) return false;
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                SDL_TEXTUREACCESS_STREAMING, SCREEN_W, SCREEN_H);
+    return texture != nullptr;
+}
+
+void present_with_renderer() {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
+    for (int y = 0; y < SCREEN_H; ++y) {
+        const uint8_t* src = screen.data() + static_cast<size_t>(y) * SCREEN_W;
+        uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
+                                                    static_cast<size_t>(y) * pitch);
+        for (int x = 0; x < SCREEN_W; ++x) dst[x] = palette[src[x]];
+    }
+    SDL_UnlockTexture(texture);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    const fit_rect f = fit_picture(w, h);
+    const SDL_Rect dst{f.x, f.y, f.w, f.h};
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    SDL_RenderPresent(renderer);
+}
+
+// A new surface (the window changed size) is cleared once, so that the
+// bars around the picture are black; the palette is mapped into its format
+// and the picture's column of each window column is worked out.
+void prepare_surface(SDL_Surface* s, const fit_rect& f) {
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    for (int i = 0; i < 256; ++i) {
+        const uint32_t c = palette[i];
+        surface_palette[i] = SDL_MapRGB(s->format, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+    }
+    surface_columns.resize(static_cast<size_t>(f.w));
+    surface_first.assign(SCREEN_W + 1, static_cast<uint16_t>(f.w));
+    for (int x = f.w - 1; x >= 0; --x) {
+        surface_columns[x] = static_cast<uint16_t>(static_cast<int64_t>(x) * SCREEN_W / f.w);
+        surface_first[surface_columns[x]] = static_cast<uint16_t>(x);
+    }
+    // A picture column too narrow to get a window column of its own starts
+    // where the next one does.
+    for (int c = SCREEN_W - 1; c >= 0; --c) {
+        if (surface_first[c] > surface_first[c + 1]) surface_first[c] = surface_first[c + 1];
+    }
+    surface_shown = screen;
+    surface_line.resize(static_cast<size_t>(f.w));
+    surface_seen = s;
+    surface_w = s->w;
+    surface_h = s->h;
+    surface_dirty = false;
+}
+
+// One window row of the picture, [x0, x1): each window column through its
+// picture column and the palette, into `line` (which stays in the cache).
+void scale_row(uint32_t* line, const uint8_t* src, int x0, int x1) {
+    const uint32_t* pal = surface_palette.data();
+    const uint16_t* col = surface_columns.data();
+    for (int x = x0; x < x1; ++x) line[x] = pal[src[col[x]]];
+}
+
+// The row from `line` into the surface. The window system reads the surface
+// right after each frame, so its memory lies in another core's cache:
+// stores that skip the cache (where the processor has them) spare fetching
+// every line back before it is overwritten, which otherwise is most of the
+// time here.
+void put_row(uint32_t* dst, const uint32_t* line, int x0, int x1) {
+    int x = x0;
+#if defined(__SSE2__)
+    for (; x < x1 && (reinterpret_cast<uintptr_t>(dst + x) & 15) != 0; ++x) dst[x] = line[x];
+    for (; x + 4 <= x1; x += 4) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + x),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x)));
+    }
+#endif
+    for (; x < x1; ++x) dst[x] = line[x];
+}
+
+// The columns [*lo, *hi) of a screen row that differ from what the surface
+// shows; the playfield scrolls, the side columns and still rows do not.
+void changed_span(const uint8_t* now, const uint8_t* shown, int* lo, int* hi) {
+    // Eight bytes at a time from each end, then byte by byte.
+    int a = 0, b = SCREEN_W;
+    uint64_t p = 0, q = 0;
+    while (a + 8 <= b) {
+        std::memcpy(&p, now + a, 8);
+        std::memcpy(&q, shown + a, 8);
+        if (p != q) break;
+        a += 8;
+    }
+    while (a < b && now[a] == shown[a]) ++a;
+    while (b - 8 >= a) {
+        std::memcpy(&p, now + b - 8, 8);
+        std::memcpy(&q, shown + b - 8, 8);
+        if (p != q) break;
+        b -= 8;
+    }
+    while (b > a && now[b - 1] == shown[b - 1]) --b;
+    *lo = a;
+    *hi = b;
+}
+
+// Nearest-neighbour scaling, straight into the window's surface. Only what
+// changed since the last frame is written: each byte written here is a
+// byte the window system copies, and the writing is most of the cost.
+void present_to_surface() {
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (!s) return;
+    const fit_rect f = fit_picture(s->w, s->h);
+    if (f.w == 0) return;
+    const bool fresh = surface_dirty || s != surface_seen || s->w != surface_w ||
+                       s->h != surface_h;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+    if (fresh) prepare_surface(s, f);
+    uint8_t* base = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(f.y) * s->pitch +
+                    static_cast<size_t>(f.x) * 4;
+    int last_sy = -1, line_sy = -1, x0 = 0, x1 = 0;
+    int left = f.w, right = 0, top = f.h, bottom = 0;  // what was written
+    for (int y = 0; y < f.h; ++y) {
+        const int sy = static_cast<int>(static_cast<int64_t>(y) * SCREEN_H / f.h);
+        const size_t row = static_cast<size_t>(sy) * SCREEN_W;
+        if (sy != last_sy) {
+            int lo = 0, hi = SCREEN_W;
+            if (!fresh) changed_span(screen.data() + row, surface_shown.data() + row, &lo, &hi);
+            if (hi > lo) {
+                std::memcpy(surface_shown.data() + row + lo, screen.data() + row + lo,
+                            static_cast<size_t>(hi - lo));
+            }
+            x0 = surface_first[lo];
+            x1 = surface_first[hi];
+            last_sy = sy;
+        }
+        if (x0 >= x1) continue;
+        // Window rows that repeat a picture row are copies of the first.
+        if (sy != line_sy) {
+            scale_row(surface_line.data(), screen.data() + row, x0, x1);
+            line_sy = sy;
+        }
+        put_row(reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * s->pitch),
+                surface_line.data(), x0, x1);
+        left = x0 < left ? x0 : left;
+        right = x1 > right ? x1 : right;
+        top = y < top ? y : top;
+        bottom = y + 1;
+    }
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    if (fresh) {
+        SDL_UpdateWindowSurface(window);
+    } else if (left < right) {
+        const SDL_Rect r{f.x + left, f.y + top, right - left, bottom - top};
+        SDL_UpdateWindowSurfaceRects(window, &r, 1);
+    }
+}
+
+}  // namespace
+
+// The accelerated renderer where there is a GPU behind it; otherwise, and
+// unless the user named a renderer (SDL_RENDER_DRIVER), the window surface.
 int32_t plat_dd_set_display_mode(uint32_t w, uint32_t h, uint32_t bpp) {
     if (w != SCREEN_W || h != SCREEN_H || bpp != 8) return DDERR_UNSUPPORTEDMODE;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) return DDERR_GENERIC;
-    SDL_RenderSetLogicalSize(renderer, SCREEN_W, SCREEN_H);
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                SDL_TEXTUREACCESS_STREAMING, SCREEN_W, SCREEN_H);
-    return texture ? PLAT_OK : DDERR_GENERIC;
+    // A window surface, ours or the software renderer's, goes to the window
+    // system as it is; SDL would otherwise back it with a texture of an
+    // accelerated renderer, which is the very cost to be spared.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool chosen = named && *named;
+    if (use_renderer(0)) {
+        if (chosen || !renderer_is_software(renderer)) return PLAT_OK;
+    }
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    texture = nullptr;
+    renderer = nullptr;
+    if (use_window_surface()) return PLAT_OK;
+    return use_renderer(SDL_RENDERER_SOFTWARE) ? PLAT_OK : DDERR_GENERIC;
 }
 
 int32_t plat_dd_create_surface(const plat_surface_desc*) {
@@ -328,25 +678,18 @@ int32_t plat_dd_create_palette(uint32_t, const uint8_t* e) {
 
 int32_t plat_dd_set_palette() {
     palette = pending_palette;
+    surface_dirty = true;
     return PLAT_OK;
 }
 
 void plat_dd_show() {
-    if (!texture) return;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
-    for (int y = 0; y < SCREEN_H; ++y) {
-        const uint8_t* src = screen.data() + static_cast<size_t>(y) * SCREEN_W;
-        uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
-                                                    static_cast<size_t>(y) * pitch);
-        for (int x = 0; x < SCREEN_W; ++x) dst[x] = palette[src[x]];
+    if (!window) return;
+    check_fullscreen_grant();
+    if (surface_path) {
+        present_to_surface();
+    } else if (texture) {
+        present_with_renderer();
     }
-    SDL_UnlockTexture(texture);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
 }
 
 // ---- sound -------------------------------------------------------------------

@@ -2,6 +2,7 @@
 //
 //   tav-headless --frames N [--input FILE] [--shot K:FILE.png]...
 //                [--audio FILE.wav] [--no-sound] [--sfx]
+//   tav-headless --help | -h | --version
 //
 // --sfx prints every sound effect started, once the run is over, as
 // "sfx PASS NAME CHANNEL LENGTH OFFSET": OFFSET is where in the sound
@@ -20,12 +21,22 @@
 
 namespace {
 
+const char usage_text[] =
+    "usage: tav-headless --frames N [--input FILE] [--shot K:FILE.png]... "
+    "[--audio FILE.wav] [--no-sound] [--sfx]\n"
+    "       tav-headless --help | --version\n"
+    "Runs the game on the simulated platform in the current folder.\n"
+    "  --frames N          at most N passes of the frame loop, then the quit message\n"
+    "  --input FILE        events, one a line: K EVENT [ARGS], posted before pass K\n"
+    "                      (move X Y, down, up, rdown, rup, char C, quit; # comments)\n"
+    "  --shot K:FILE.png   the screen after pass K as an 800 x 600 PNG (K up to N)\n"
+    "  --audio FILE.wav    every sound block the game wrote, 44100 Hz 8-bit mono\n"
+    "  --no-sound          as on a machine without a sound card\n"
+    "  --sfx               once the run is over, every sound effect started, one a\n"
+    "                      line: sfx PASS NAME CHANNEL LENGTH OFFSET\n";
+
 int usage(const char* what) {
-    std::fprintf(stderr,
-                 "tav-headless: %s\n"
-                 "usage: tav-headless --frames N [--input FILE] "
-                 "[--shot K:FILE.png]... [--audio FILE.wav] [--no-sound] [--sfx]\n",
-                 what);
+    std::fprintf(stderr, "tav-headless: %s\n%s", what, usage_text);
     return 2;
 }
 
@@ -49,7 +60,13 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool has_value = i + 1 < argc;
-        if (arg == "--frames" && has_value) {
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(usage_text, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::printf("tav-headless %s\n", TAV_VERSION);
+            return 0;
+        } else if (arg == "--frames" && has_value) {
             if (!parse_count(argv[++i], &frames)) return usage("bad --frames");
         } else if (arg == "--input" && has_value) {
             input = argv[++i];
@@ -73,6 +90,12 @@ int main(int argc, char** argv) {
         }
     }
     if (frames == 0) return usage("--frames N is required");
+    // A shot after the last pass would silently never be taken.
+    if (!shots.empty() && shots.rbegin()->first > frames) {
+        return usage(("--shot " + std::to_string(shots.rbegin()->first) +
+                      " is beyond --frames " + std::to_string(frames))
+                         .c_str());
+    }
 
     sim_reset();
     sim_echo_boxes(true);

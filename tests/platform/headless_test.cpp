@@ -101,11 +101,48 @@ TEST_F(headless_test, audio_file_is_an_8_bit_mono_wav) {
     EXPECT_EQ(wav[34], 8);                      // bits per sample
 }
 
-TEST_F(headless_test, bad_options_are_refused) {
-    for (const char* args : {"", "--frames 0", "--frames x", "--shot 3",
-                             "--frames 2 --bogus"}) {
-        EXPECT_EQ(headless(args).exit_code, 2) << args;
+TEST_F(headless_test, bad_options_are_refused_before_the_run) {
+    install(minimal_game());
+    struct row {
+        const char* args;
+        const char* says;
+    };
+    const row rows[] = {
+        {"", "--frames N is required"},
+        {"--frames 0", "bad --frames"},
+        {"--frames x", "bad --frames"},
+        {"--shot 3", "--shot takes K:FILE.png"},
+        {"--frames 2 --shot", "unknown or incomplete option --shot"},
+        {"--frames 2 --bogus", "unknown or incomplete option --bogus"},
+        // A shot after the last pass would never be taken.
+        {"--frames 5 --shot 6:late.png", "--shot 6 is beyond --frames 5"},
+        {"--shot 2:a.png --shot 9:b.png --frames 8", "--shot 9 is beyond --frames 8"},
+    };
+    for (const row& r : rows) {
+        const process_result p = headless(r.args);
+        EXPECT_EQ(p.exit_code, 2) << r.args;
+        EXPECT_NE(p.output.find(std::string("tav-headless: ") + r.says + "\nusage: "),
+                  std::string::npos) << r.args << "\n" << p.output;
+        EXPECT_EQ(p.output.find("rhf_load"), std::string::npos) << r.args;
     }
+    // The last pass itself is a pass like any other.
+    EXPECT_EQ(headless("--frames 5 --no-sound --shot 5:last.png").exit_code, 0);
+    EXPECT_FALSE(read_file("last.png").empty());
+}
+
+// Help and version go to standard output and end with 0, whatever follows.
+TEST_F(headless_test, help_and_version_are_answered_on_standard_output) {
+    const std::string quiet = " 2>/dev/null";
+    for (const char* args : {"--help", "-h", "--frames 3 --help"}) {
+        const process_result p = headless(args + quiet);
+        EXPECT_EQ(p.exit_code, 0) << args;
+        EXPECT_EQ(p.output.rfind("usage: tav-headless --frames N", 0), 0u) << p.output;
+        EXPECT_NE(p.output.find("--no-sound"), std::string::npos) << p.output;
+    }
+    const process_result v = headless("--version" + quiet);
+    EXPECT_EQ(v.exit_code, 0);
+    EXPECT_EQ(v.output.rfind("tav-headless ", 0), 0u) << v.output;
+    EXPECT_EQ(v.output.back(), '\n');
 }
 
 }  // namespace

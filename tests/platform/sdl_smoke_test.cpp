@@ -1,104 +1,279 @@
-// The real game on SDL2 in a virtual X display: it starts, takes a typed
-// key and ends with exit code 0.
+// The real game on SDL2, on a virtual X display with no window manager: it
+// starts, shows its whole picture fitted to the window, takes typed keys
+// and ends with exit code 0. Each step waits for what the game shows or
+// does; only a key that must not end the game gets a fixed time to show
+// that it did not.
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
-#include <string>
+#include <thread>
 
+#include "platform/common/fit.h"
 #include "tests/support/harness.h"
 #include "tests/support/process.h"
-
-#ifdef TAV_SDL_GAME
+#include "tests/support/xvfb.h"
 
 namespace {
 
-class sdl_smoke_test : public game_test {};
+#ifdef TAV_SDL_GAME
 
-// Runs the script on a virtual X display and gives the script's own exit
-// code: xvfb-run's clean-up can fail on its own when many servers come and
-// go at once, and would then replace it.
-int32_t on_xvfb(const std::string& script, std::string* output) {
-    const process_result r = run_command(
-        "xvfb-run -a -s '-screen 0 1024x768x24' bash -c " +
-        shell_quote("(" + script + "); echo \"script exit $?\""));
-    *output = r.output;
-    const size_t at = r.output.rfind("script exit ");
-    return at == std::string::npos ? -1 : std::atoi(r.output.c_str() + at + 12);
+// Colours of the test palette: index 0 in the side columns, the tile's
+// index 3, the frame-rate line's index 15.
+constexpr uint32_t SIDE = 0x0000FC, TILE = 0x0C00F0, TEXT = 0x3C0CC0;
+
+uint32_t picture_colour(int32_t px, int32_t py, bool text) {
+    if (px < 80 || px >= 720) return SIDE;
+    // The frame-rate line "FPS: 62" covers columns 83 to 138, rows 582 to 597.
+    if (text && px >= 83 && px <= 138 && py >= 582 && py <= 597) return TEXT;
+    return TILE;
 }
 
-TEST_F(sdl_smoke_test, starts_takes_a_key_and_exits_0) {
-    if (run_command("command -v xvfb-run && command -v xdotool").exit_code != 0) {
-        GTEST_SKIP() << "xvfb-run or xdotool missing";
+// "" when the screen shows the whole picture, scaled into `r`, and black
+// everywhere else; otherwise what is wrong. At the edges between colours
+// either neighbour is taken, whatever rounding the scaler used.
+std::string picture_shown(const x_screen& s, const fit_rect& r) {
+    int32_t text_pixels = 0;
+    for (int32_t y = 0; y < s.height; ++y) {
+        for (int32_t x = 0; x < s.width; ++x) {
+            const uint32_t got = s.at(x, y);
+            const bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+            if (!inside) {
+                if (got != 0) {
+                    return "colour " + std::to_string(got) + " outside the picture at " +
+                           std::to_string(x) + "," + std::to_string(y);
+                }
+                continue;
+            }
+            if (got == TEXT) ++text_pixels;
+            bool ok = false;
+            for (int32_t dy = -1; dy <= 1 && !ok; ++dy) {
+                for (int32_t dx = -1; dx <= 1 && !ok; ++dx) {
+                    const int32_t px = (x + dx - r.x) * 800 / r.w;
+                    const int32_t py = (y + dy - r.y) * 600 / r.h;
+                    ok = got == picture_colour(px, py, got == TEXT);
+                }
+            }
+            if (!ok) {
+                return "colour " + std::to_string(got) + " at " + std::to_string(x) + "," +
+                       std::to_string(y);
+            }
+        }
     }
-    install(minimal_game());
-    // The leak checker would report the X libraries' own allocations.
-    const std::string game = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
-                             "timeout 30 " + shell_quote(TAV_SDL_GAME);
-    const std::string script =
-        game + " & pid=$!; "
-        "timeout 15 xdotool search --sync --onlyvisible --name '^TAV$' >/dev/null; "
-        // A key sent before the frame loop reads input may be lost: type q
-        // again until the game has ended.
-        "for i in $(seq 50); do xdotool key q; sleep 0.1; kill -0 $pid 2>/dev/null || break; done; "
-        "wait $pid";
-    std::string output;
-    EXPECT_EQ(on_xvfb(script, &output), 0) << output;
-    EXPECT_NE(output.find(". mem_alloc succesful"), std::string::npos) << output;
+    // The strokes of seven glyphs, scaled.
+    if (text_pixels < 50 * r.w / 800 * r.h / 600) return "no frame-rate line";
+    return "";
+}
+
+// Waits until the display shows the picture in `r`; "" or the last fault.
+std::string wait_for_picture(const x_display& d, const fit_rect& r) {
+    std::string why = "the screen could not be read";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < until) {
+        x_screen s;
+        if (xvfb_screen(d, &s)) {
+            why = picture_shown(s, r);
+            if (why.empty()) return why;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return why;
+}
+
+class sdl_smoke_test : public game_test {
+protected:
+    void SetUp() override {
+        game_test::SetUp();
+        if (!xvfb_available()) GTEST_SKIP() << "Xvfb or xdotool missing";
+        ASSERT_TRUE(xvfb_start(1280, 1024, folder + "/fb", &display));
+        install(minimal_game());
+    }
+    void TearDown() override {
+        game_kill(&game);
+        xvfb_stop(&display);
+        game_test::TearDown();
+    }
+    // Starts the game and waits until it covers the bare display: no
+    // window manager grants full screen, so the game covers it itself.
+    void start_game() {
+        game = game_start(display, folder + "/game.log");
+        ASSERT_EQ(wait_for_picture(display, fit_rect{0, 32, 1280, 960}), "")
+            << game_output(game);
+    }
+    process_result xdotool(const std::string& args) {
+        return xvfb_run(display, "xdotool " + args);
+    }
+    // Waits until the game's window has the size w x h; "" or what it has.
+    std::string wait_for_window(int32_t w, int32_t h) {
+        const std::string want = "WIDTH=" + std::to_string(w) + "\nHEIGHT=" + std::to_string(h);
+        std::string seen;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < until) {
+            seen = xdotool("search --name '^TAV$' getwindowgeometry --shell").output;
+            if (seen.find(want) != std::string::npos) return "";
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return seen;
+    }
+    x_display display;
+    game_process game;
+};
+
+TEST_F(sdl_smoke_test, starts_takes_a_key_and_exits_0) {
+    start_game();
+    xdotool("key q");
+    ASSERT_TRUE(game_wait(&game, 15)) << game_output(game);
+    EXPECT_EQ(game.exit_code, 0) << game_output(game);
+    EXPECT_NE(game_output(game).find(". mem_alloc succesful"), std::string::npos)
+        << game_output(game);
+}
+
+// The picture follows the window's real size: full screen that nobody
+// grants, a window of its own after Alt+Enter, and any size it is given.
+TEST_F(sdl_smoke_test, the_whole_picture_is_fitted_to_the_window) {
+    start_game();
+    xdotool("key alt+Return");
+    // The window is centred on the 1280 x 1024 screen.
+    EXPECT_EQ(wait_for_picture(display, fit_rect{240, 212, 800, 600}), "");
+    const process_result id = xdotool("search --name '^TAV$'");
+    ASSERT_EQ(id.exit_code, 0) << id.output;
+    const std::string window = id.output.substr(0, id.output.find('\n'));
+    xdotool("windowsize " + window + " 1000 500");
+    EXPECT_EQ(wait_for_picture(display, fit_rect{240 + 167, 212, 666, 500}), "");
+    // Smaller than the picture; the pointer goes along, as the cursor shows
+    // outside the window.
+    xdotool("windowsize " + window + " 400 320 mousemove 300 300");
+    EXPECT_EQ(wait_for_picture(display, fit_rect{240, 212 + 10, 400, 300}), "");
+    xdotool("key alt+Return");
+    EXPECT_EQ(wait_for_picture(display, fit_rect{0, 32, 1280, 960}), "");
+    xdotool("key q");
+    ASSERT_TRUE(game_wait(&game, 15));
+    EXPECT_EQ(game.exit_code, 0) << game_output(game);
 }
 
 // Keys as a player types them: those that type a character end the game,
 // the others (and Alt combinations, Alt+Enter above all) do not, so that
 // the "q" after them is what ends it.
 TEST_F(sdl_smoke_test, keys_that_type_a_character_end_the_game) {
-    if (run_command("command -v xvfb-run && command -v xdotool").exit_code != 0) {
-        GTEST_SKIP() << "xvfb-run or xdotool missing";
-    }
-    install(minimal_game());
     struct row {
         const char* keys;
         bool ends_at_once;
     };
     const row rows[] = {
-        {"Escape", true},  {"Return", true},     {"BackSpace", true},
-        {"Tab", true},     {"alt+Return", false}, {"shift", false},
-        {"alt+x", false},
+        {"Escape", true},     {"Return", true},      {"BackSpace", true},
+        {"Tab", true},        {"ctrl+a", true},      {"ctrl+z", true},
+        {"alt+Return", false}, {"shift", false},      {"alt+x", false},
+        {"ctrl+alt+x", false}, {"ctrl", false},
     };
     for (const row& r : rows) {
-        const std::string game = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
-                                 "timeout 30 " + shell_quote(TAV_SDL_GAME);
-        // A key that ends the game is typed until the game has ended (one
-        // sent before the frame loop reads input may be lost); one that
-        // must not end it is typed once the loop has had time to start.
-        // Exit code 7 means the game was still running 3 s after the keys.
-        const std::string keys = std::string(r.keys);
-        const std::string type =
-            r.ends_at_once
-                ? "for i in $(seq 30); do xdotool key " + keys +
-                      "; sleep 0.1; kill -0 $pid 2>/dev/null || break; done; "
-                : "sleep 0.5; xdotool key " + keys +
-                      "; for i in $(seq 30); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; ";
-        const std::string script =
-            game + " >/dev/null & pid=$!; "
-            "timeout 15 xdotool search --sync --onlyvisible --name '^TAV$' >/dev/null; " +
-            type +
-            "if kill -0 $pid 2>/dev/null; then xdotool key q; wait $pid; exit 7; fi; "
-            "wait $pid";
-        std::string output;
-        EXPECT_EQ(on_xvfb(script, &output), r.ends_at_once ? 0 : 7) << r.keys << "\n" << output;
+        start_game();
+        if (HasFatalFailure()) return;
+        xdotool(std::string("key ") + r.keys);
+        // A key that ends the game does so within a frame or two; 3 s
+        // without an end means it did not.
+        const bool ended = game_wait(&game, 3);
+        EXPECT_EQ(ended, r.ends_at_once) << r.keys << "\n" << game_output(game);
+        if (!ended) {
+            xdotool("key q");
+            ASSERT_TRUE(game_wait(&game, 15)) << r.keys;
+        }
+        EXPECT_EQ(game.exit_code, 0) << r.keys << "\n" << game_output(game);
     }
 }
 
-// Without a display the boxes cannot be shown; they go to standard error
-// so that a failure is never silent.
-TEST_F(sdl_smoke_test, without_a_display_the_box_is_printed) {
-    install(minimal_game());
-    const process_result r = run_command(
-        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "
-        "ASAN_OPTIONS=detect_leaks=0 timeout 30 " + shell_quote(TAV_SDL_GAME));
-    EXPECT_EQ(r.exit_code, 0) << r.output;
-    EXPECT_NE(r.output.find("TAV error: ! cannot create the window"),
-              std::string::npos) << r.output;
+// Where the pointer is, the ship's corner is: over the playfield exactly,
+// clamped at its edges everywhere else in the window; a press anywhere
+// fires.
+TEST_F(sdl_smoke_test, the_ship_follows_the_pointer_to_every_edge) {
+    std::vector<archive_item> items = minimal_game();
+    items.push_back({"FLY1.HPX", solid_image(48, 48, 7)});
+    items.push_back({"SHOT1.HPX", solid_image(3, 12, 9)});
+    install(items);
+    game = game_start(display, folder + "/game.log");
+    // Until the window covers the display, the pointer is kept inside its
+    // first 800 x 600.
+    ASSERT_EQ(wait_for_window(1280, 1024), "") << game_output(game);
+    const fit_rect r{0, 32, 1280, 960};  // 1.6 times the picture
+    constexpr uint32_t SHIP = 0x1C04E0, SHOT = 0x2408D8;  // indices 7 and 9
+    // Waits until the ship's top-left pixel stands at (x, y) on the screen.
+    const auto ship_at = [&](int32_t x, int32_t y) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        std::string seen = "no ship";
+        while (std::chrono::steady_clock::now() < until) {
+            x_screen s;
+            if (xvfb_screen(display, &s)) {
+                int32_t left = s.width, top = s.height;
+                for (int32_t sy = 0; sy < s.height; ++sy) {
+                    for (int32_t sx = 0; sx < s.width; ++sx) {
+                        if (s.at(sx, sy) != SHIP) continue;
+                        left = std::min(left, sx);
+                        top = std::min(top, sy);
+                    }
+                }
+                seen = "ship at " + std::to_string(left) + "," + std::to_string(top);
+                if (std::abs(left - x) <= 1 && std::abs(top - y) <= 1) return std::string();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return seen;
+    };
+    struct row {
+        int32_t pointer_x, pointer_y;  // on the screen
+        int32_t client_x, client_y;    // where the game puts the ship
+    };
+    const row rows[] = {
+        {640, 512, 320, 300},   // the middle: the corner under the pointer
+        {0, 1023, 0, 479},      // the bottom-left corner of the screen
+        {0, 0, 0, 0},           // the top-left one, over the side column
+        {1100, 700, 607, 417},  // over the right fifth of the picture
+        {1100, 1023, 607, 479}, // the bottom fifth
+        {1279, 1023, 639, 479}, // the bottom-right corner
+    };
+    for (const row& p : rows) {
+        xdotool("mousemove " + std::to_string(p.pointer_x) + " " + std::to_string(p.pointer_y));
+        const int32_t x = r.x + (p.client_x + 80) * r.w / 800;
+        const int32_t y = r.y + p.client_y * r.h / 600;
+        EXPECT_EQ(ship_at(x, y), "") << p.pointer_x << "," << p.pointer_y;
+    }
+    // A press low in the screen, where the old client area ended, fires.
+    xdotool("mousemove 1100 1000 mousedown 1");
+    bool fired = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!fired && std::chrono::steady_clock::now() < until) {
+        x_screen s;
+        if (xvfb_screen(display, &s)) {
+            fired = std::find(s.pixels.begin(), s.pixels.end(), SHOT) != s.pixels.end();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    xdotool("mouseup 1");
+    EXPECT_TRUE(fired);
+    xdotool("key q");
+    ASSERT_TRUE(game_wait(&game, 15));
+    EXPECT_EQ(game.exit_code, 0) << game_output(game);
 }
 
-}  // namespace
+// Without a display the boxes cannot be shown; they go to standard error
+// so that a failure is never silent. SDL's invisible drivers do not count
+// as a display unless they are asked for by name.
+TEST_F(sdl_smoke_test, without_a_display_the_box_is_printed_at_once) {
+    for (const char* driver : {"SDL_VIDEODRIVER=x11", "-u SDL_VIDEODRIVER"}) {
+        const process_result r = run_command(
+            std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + driver +
+            " ASAN_OPTIONS=detect_leaks=0 timeout 10 " + shell_quote(TAV_SDL_GAME));
+        EXPECT_EQ(r.exit_code, 0) << driver << "\n" << r.output;
+        EXPECT_NE(r.output.find("TAV error: ! cannot create the window"), std::string::npos)
+            << driver << "\n" << r.output;
+    }
+    // Named, the offscreen driver is taken: the game runs, unseen, until
+    // it is stopped.
+    const process_result r = run_command(
+        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+        "ASAN_OPTIONS=detect_leaks=0 timeout 3 " + shell_quote(TAV_SDL_GAME));
+    EXPECT_EQ(r.exit_code, 124) << r.output;
+    EXPECT_EQ(r.output.find("cannot create the window"), std::string::npos) << r.output;
+}
 
 #endif
+
+}  // namespace

@@ -231,6 +231,9 @@ TEST_F(level_test, every_damaged_level_ends_start_up_with_its_message) {
         items[i].data = image;
         return items;
     };
+    std::vector<archive_item> wide_named =
+        game_with(with([](level_desc& l) { l.tiles[1].name = "T\x7f"; }));
+    wide_named[3] = {"T\x7f.HPX", wide_rle(129)};
 
     const std::vector<damage_row> rows = {
         {"no level", no_level, "! failed to get level.yat resource"},
@@ -246,6 +249,12 @@ TEST_F(level_test, every_damaged_level_ends_start_up_with_its_message) {
          "ABCDEFGH.HPX"},
         {"damaged run-length tile", replace(3, long_row), "T1.HPX"},
         {"damaged decoded tile", replace(2, cut(encode_rle(decoded_art), 300)), "T0.HPX"},
+        // Names come from the file: bytes outside 32..126 never reach the box
+        // as they are.
+        {"missing tile with control bytes in its name",
+         game_with(with([](level_desc& l) { l.tiles[1].name = "\x1b[31mX\xff"; })),
+         "\\x1B[31mX\\xFF.HPX"},
+        {"too wide tile with a control byte in its name", wide_named, "! tile T\\x7F.HPX is wider than 128 pixels"},
         {"run-length tile 129 wide", replace(3, wide_rle(129)),
          "! tile T1.HPX is wider than 128 pixels"},
         {"run-length tile 640 wide", replace(3, wide_rle(640)),

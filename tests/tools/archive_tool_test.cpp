@@ -254,6 +254,28 @@ TEST_F(manifest_test, the_command_line_builds_lists_extracts_and_reports) {
     EXPECT_EQ(r.output, "nur.rhf: no entry named 'NOPE'\n");
     r = run_command(tool + " rhf frobnicate");
     EXPECT_EQ(r.exit_code, 2);
+    // An entry that is not an image says so.
+    r = run_command(tool + " hpx to-png nur.rhf PEOW01.PCM -o peow.png");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.output.rfind("nur.rhf: PEOW01.PCM is not an image: ", 0), 0u) << r.output;
+    EXPECT_FALSE(std::filesystem::exists("peow.png"));
+}
+
+// Help and version go to standard output and end with 0; a wrong command
+// line gets the usage on standard error and 2.
+TEST(tool_command_line, help_and_version_are_answered_on_standard_output) {
+    const std::string tool = shell_quote(TAV_TOOL);
+    for (const char* flag : {" --help", " -h"}) {
+        const process_result r = run_command(tool + flag + " 2>/dev/null");
+        EXPECT_EQ(r.exit_code, 0) << flag;
+        EXPECT_EQ(r.output.rfind("usage:\n  tav-tool rhf build", 0), 0u) << r.output;
+    }
+    const process_result v = run_command(tool + " --version 2>/dev/null");
+    EXPECT_EQ(v.exit_code, 0);
+    EXPECT_EQ(v.output.rfind("tav-tool ", 0), 0u) << v.output;
+    const process_result bad = run_command("{ " + tool + " --bogus 2>&1 >/dev/null; }");
+    EXPECT_EQ(bad.exit_code, 2);
+    EXPECT_NE(bad.output.find("usage:"), std::string::npos) << bad.output;
 }
 
 // `level show` frames each spawn where the game first has it: the screen's
@@ -315,7 +337,7 @@ TEST_F(manifest_test, absurd_image_sizes_are_refused_by_the_command_line) {
     const process_result r =
         run_command(shell_quote(TAV_TOOL) + " hpx to-png huge.rhf HUGE.HPX -o huge.png");
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.output, "huge.rhf: HUGE.HPX: claims 65535 rows, but its 2 bytes of rows hold at most 1\n");
+    EXPECT_EQ(r.output, "huge.rhf: HUGE.HPX is not an image: claims 65535 rows, but its 2 bytes of rows hold at most 1\n");
     EXPECT_FALSE(std::filesystem::exists("huge.png"));
 }
 

@@ -500,15 +500,20 @@ TEST_F(sprite_lookup_test, damaged_images_count_as_missing_and_are_named) {
     ASSERT_EQ(rhf_open(), 4);
     ASSERT_EQ(rhf_load(), 0);
 
+    // Standard output carries only the archive's progress lines: the
+    // damage goes to standard error.
     ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     const hpx_sprite* good = hpx_find("GOOD.HPX");
     EXPECT_EQ(hpx_find("BAD.HPX"), nullptr);
     EXPECT_EQ(hpx_find("WIDE.HPX"), nullptr);
     EXPECT_EQ(hpx_find("NONE.HPX"), nullptr);
     EXPECT_EQ(hpx_find("BAD.HPX"), nullptr);
+    const std::string err = ::testing::internal::GetCapturedStderr();
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(good, rhf_find("GOOD.HPX"));
-    EXPECT_EQ(out, "! damaged image BAD.HPX\n! damaged image WIDE.HPX\n");
+    EXPECT_EQ(err, "! damaged image BAD.HPX\n! damaged image WIDE.HPX\n");
+    EXPECT_EQ(out, "");
 
     // The verdict is kept: damaging the entry later changes nothing, and a
     // reset forgets it.
@@ -516,9 +521,9 @@ TEST_F(sprite_lookup_test, damaged_images_count_as_missing_and_are_named) {
     data[2] = 200;  // now far more rows than the entry holds
     EXPECT_EQ(hpx_find("GOOD.HPX"), good);
     sprite_reset();
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(hpx_find("GOOD.HPX"), nullptr);
-    ::testing::internal::GetCapturedStdout();
+    ::testing::internal::GetCapturedStderr();
 }
 
 }  // namespace
