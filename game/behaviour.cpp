@@ -46,8 +46,8 @@ void start_flash(game_object* obj, const hpx_sprite* const* frames) {
 void bunker_burst(int16_t x, int16_t y) {
     for (int i = 0; i < 32; ++i) {
         game_object* xp = spawn_at(SPAWN_EXPLOSION, x + 56, y + 56);
-        const int32_t r1 = std::rand();
-        const int32_t r2 = std::rand();
+        const int32_t r1 = object_rand();
+        const int32_t r2 = object_rand();
         if (!xp) continue;
         xp->vx = static_cast<int8_t>(8 - (r1 & 15));
         xp->vy = static_cast<int8_t>(8 - (r2 & 15));

@@ -126,6 +126,11 @@ void flash_end();
 void logo_leave();
 void player_control();
 
+// The bunker burst's random values, 0..32767; the same sequence on every
+// machine, starting over at object_srand(1), which the reset calls.
+int32_t object_rand();
+void object_srand(uint32_t seed);
+
 // Puts the pool, the templates' sprites, the frame lists, the gun and the
 // random generator back to their start-up state.
 void objects_reset();

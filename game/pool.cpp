@@ -28,7 +28,20 @@ void objects_reset() {
     gun_level = 0;
     next_shot_tick = 0;
     templates_reset();
-    // The bunker's burst draws from rand; a process starts with the
-    // generator as srand(1) leaves it, so a reset puts it back there.
-    std::srand(1);
+    object_srand(1);
 }
+
+// The bunker's burst only needs values 0..32767 in a fixed sequence from
+// start-up. A generator of our own (the linear congruential one that the C
+// standard gives as its example) makes that sequence the same with every C
+// library, so the game bursts alike on every back-end.
+namespace {
+uint32_t rand_next = 1;
+}  // namespace
+
+int32_t object_rand() {
+    rand_next = rand_next * 1103515245u + 12345u;
+    return static_cast<int32_t>((rand_next >> 16) & 0x7FFF);
+}
+
+void object_srand(uint32_t seed) { rand_next = seed; }

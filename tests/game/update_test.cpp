@@ -192,6 +192,16 @@ TEST_F(update_test, records_spawned_during_the_update_are_processed_in_it) {
     EXPECT_EQ(object_pool[1].y, 138);
 }
 
+// The burst's generator is the game's own, so that every C library (and the
+// browser's) sees the same bursts: the sequence the C standard's example
+// generator gives from seed 1.
+TEST_F(update_test, the_burst_generator_gives_the_same_sequence_everywhere) {
+    const int32_t expected[] = {16838, 5758, 10113, 17515, 31051, 5627, 23010, 7419};
+    for (int32_t v : expected) EXPECT_EQ(object_rand(), v);
+    objects_reset();
+    EXPECT_EQ(object_rand(), expected[0]);
+}
+
 TEST_F(update_test, the_bunker_bursts_into_a_bonus_and_32_explosions) {
     scroll_layers[0].speed = 2;
     game_object* bunker = spawn(SPAWN_BUNKER, 200, 100);  // 102 after its move
@@ -200,11 +210,10 @@ TEST_F(update_test, the_bunker_bursts_into_a_bonus_and_32_explosions) {
     bunker->hp = 1;
     spawn(SPAWN_SHOT, 250, 162);  // inside the bunker
 
-    // The speeds come from rand in pairs, vx first.
-    std::srand(1);
+    // The speeds come from the generator in pairs, vx first.
     std::vector<int> r;
-    for (int i = 0; i < 64; ++i) r.push_back(std::rand());
-    std::srand(1);
+    for (int i = 0; i < 64; ++i) r.push_back(object_rand());
+    object_srand(1);
 
     objects_update();
     // The bunker's own visit meets the shot: bunker (now empty), shot (an
