@@ -135,6 +135,10 @@ TEST_F(sdl_smoke_test, the_whole_picture_is_fitted_to_the_window) {
     xdotool("key alt+Return");
     // The window is centred on the 1280 x 1024 screen.
     EXPECT_EQ(wait_for_picture(display, fit_rect{240, 212, 800, 600}), "");
+    // Windowed, the pointer is free to leave the window.
+    EXPECT_NE(xdotool("mousemove 5 5 getmouselocation").output.find("x:5 y:5 "),
+              std::string::npos);
+    xdotool("mousemove 640 512");
     const process_result id = xdotool("search --name '^TAV$'");
     ASSERT_EQ(id.exit_code, 0) << id.output;
     const std::string window = id.output.substr(0, id.output.find('\n'));
