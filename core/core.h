@@ -22,5 +22,10 @@ void status_box(const char* message);
 // Every buffer of the run comes from here; null when memory is refused.
 void* mem_alloc(uint32_t size);
 
+// A name that came from a file, made safe to show in a box or on a
+// terminal: each byte outside 32..126 becomes \xHH. The result is cut to
+// fit out_size (at least 1) and always ends with a zero byte.
+void core_shown_name(const char* name, char* out, uint32_t out_size);
+
 // Puts the core (this file's state and the shared state) back to start-up.
 void core_reset();

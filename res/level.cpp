@@ -43,25 +43,10 @@ bool fail(const char* message) {
 // shown as \xHH. Eight name bytes and ".HPX" fit in SHOWN_NAME_SIZE.
 constexpr size_t SHOWN_NAME_SIZE = 8 * 4 + 4 + 1;
 
-void shown_name(const char* name, char* out) {
-    static const char hex[] = "0123456789ABCDEF";
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
-        if (*p >= 32 && *p <= 126) {
-            *out++ = static_cast<char>(*p);
-        } else {
-            *out++ = '\\';
-            *out++ = 'x';
-            *out++ = hex[*p >> 4];
-            *out++ = hex[*p & 15];
-        }
-    }
-    *out = 0;
-}
-
 // The box for a tile: the message with the tile's shown name in its %s.
 bool fail_tile(const char* format, const char* name) {
     char shown[SHOWN_NAME_SIZE];
-    shown_name(name, shown);
+    core_shown_name(name, shown, sizeof shown);
     char message[96];
     std::snprintf(message, sizeof message, format, shown);
     return fail(message);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/core.h"
 #include "core/reader.h"
 #include "res/rhf.h"
 #include "video/run_copy.h"
@@ -345,7 +346,10 @@ const hpx_sprite* hpx_find(const char* name) {
         verdict = hpx_check(data, rhf_entry_size(index), false) ? VERDICT_GOOD
                                                                 : VERDICT_BAD;
         if (verdict == VERDICT_BAD) {
-            std::fprintf(stderr, "! damaged image %s\n", name);
+            // The name may come from a damaged level: shown safely.
+            char shown[32 * 4 + 1];
+            core_shown_name(name, shown, sizeof shown);
+            std::fprintf(stderr, "! damaged image %s\n", shown);
         }
     }
     return verdict == VERDICT_GOOD ? data : nullptr;

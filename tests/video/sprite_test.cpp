@@ -496,8 +496,9 @@ TEST_F(sprite_lookup_test, damaged_images_count_as_missing_and_are_named) {
     install({{"PALETTE.PAL", test_palette()},
              {"GOOD.HPX", solid_image(16, 4, 2)},
              {"BAD.HPX", bad},
-             {"WIDE.HPX", with_rows(2, 1, {0xFD, 1, 0, 0})}});
-    ASSERT_EQ(rhf_open(), 4);
+             {"WIDE.HPX", with_rows(2, 1, {0xFD, 1, 0, 0})},
+             {"ESC\x1b[2J.HPX", bad}});
+    ASSERT_EQ(rhf_open(), 5);
     ASSERT_EQ(rhf_load(), 0);
 
     // Standard output carries only the archive's progress lines: the
@@ -509,10 +510,13 @@ TEST_F(sprite_lookup_test, damaged_images_count_as_missing_and_are_named) {
     EXPECT_EQ(hpx_find("WIDE.HPX"), nullptr);
     EXPECT_EQ(hpx_find("NONE.HPX"), nullptr);
     EXPECT_EQ(hpx_find("BAD.HPX"), nullptr);
+    // A name from a damaged file reaches the terminal without its control bytes.
+    EXPECT_EQ(hpx_find("ESC\x1b[2J.HPX"), nullptr);
     const std::string err = ::testing::internal::GetCapturedStderr();
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(good, rhf_find("GOOD.HPX"));
-    EXPECT_EQ(err, "! damaged image BAD.HPX\n! damaged image WIDE.HPX\n");
+    EXPECT_EQ(err, "! damaged image BAD.HPX\n! damaged image WIDE.HPX\n"
+                   "! damaged image ESC\\x1B[2J.HPX\n");
     EXPECT_EQ(out, "");
 
     // The verdict is kept: damaging the entry later changes nothing, and a
