@@ -27,11 +27,15 @@ constexpr uint32_t MAX_BLOCKS = (UINT32_MAX - 36) / SND_BLOCK;
 // Renders shorter than this (about 46 seconds) show no progress.
 constexpr uint32_t LONG_RENDER = 2000;
 
+const char usage_text[] =
+    "usage: tav-render MODULE --blocks N -o OUT\n"
+    "       tav-render --help | -h | --version\n"
+    "Renders the first N blocks of 1024 samples that the game would play\n"
+    "of MODULE; OUT ending in .wav gets a 44100 Hz 8-bit mono WAV file,\n"
+    "any other name the raw bytes.\n";
+
 int usage(const char* what) {
-    std::fprintf(stderr,
-                 "tav-render: %s\n"
-                 "usage: tav-render MODULE --blocks N -o OUT\n",
-                 what);
+    std::fprintf(stderr, "tav-render: %s\n%s", what, usage_text);
     return 2;
 }
 
@@ -65,6 +69,17 @@ void next_block_pos() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2) {
+        const std::string a = argv[1];
+        if (a == "--help" || a == "-h") {
+            std::fputs(usage_text, stdout);
+            return 0;
+        }
+        if (a == "--version") {
+            std::printf("tav-render %s\n", TAV_VERSION);
+            return 0;
+        }
+    }
     std::string module, out_path;
     uint32_t blocks = 0;
     for (int i = 1; i < argc; ++i) {

@@ -264,18 +264,27 @@ TEST_F(manifest_test, the_command_line_builds_lists_extracts_and_reports) {
 // Help and version go to standard output and end with 0; a wrong command
 // line gets the usage on standard error and 2.
 TEST(tool_command_line, help_and_version_are_answered_on_standard_output) {
-    const std::string tool = shell_quote(TAV_TOOL);
-    for (const char* flag : {" --help", " -h"}) {
-        const process_result r = run_command(tool + flag + " 2>/dev/null");
-        EXPECT_EQ(r.exit_code, 0) << flag;
-        EXPECT_EQ(r.output.rfind("usage:\n  tav-tool rhf build", 0), 0u) << r.output;
+    struct row {
+        const char* tool;
+        const char* name;
+        const char* usage_start;
+    };
+    const row rows[] = {{TAV_TOOL, "tav-tool", "usage:\n  tav-tool rhf build"},
+                        {TAV_RENDER, "tav-render", "usage: tav-render MODULE"}};
+    for (const row& t : rows) {
+        const std::string tool = shell_quote(t.tool);
+        for (const char* flag : {" --help", " -h"}) {
+            const process_result r = run_command(tool + flag + " 2>/dev/null");
+            EXPECT_EQ(r.exit_code, 0) << t.name << flag;
+            EXPECT_EQ(r.output.rfind(t.usage_start, 0), 0u) << r.output;
+        }
+        const process_result v = run_command(tool + " --version 2>/dev/null");
+        EXPECT_EQ(v.exit_code, 0) << t.name;
+        EXPECT_EQ(v.output.rfind(std::string(t.name) + " ", 0), 0u) << v.output;
+        const process_result bad = run_command("{ " + tool + " --bogus 2>&1 >/dev/null; }");
+        EXPECT_EQ(bad.exit_code, 2) << t.name;
+        EXPECT_NE(bad.output.find("usage:"), std::string::npos) << bad.output;
     }
-    const process_result v = run_command(tool + " --version 2>/dev/null");
-    EXPECT_EQ(v.exit_code, 0);
-    EXPECT_EQ(v.output.rfind("tav-tool ", 0), 0u) << v.output;
-    const process_result bad = run_command("{ " + tool + " --bogus 2>&1 >/dev/null; }");
-    EXPECT_EQ(bad.exit_code, 2);
-    EXPECT_NE(bad.output.find("usage:"), std::string::npos) << bad.output;
 }
 
 // `level show` frames each spawn where the game first has it: the screen's
