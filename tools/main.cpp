@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/cli.h"
 #include "tools/diag.h"
 #include "tools/font.h"
 #include "tools/hpx.h"
@@ -286,17 +287,7 @@ int run(const std::string& group, const std::string& verb, const command_line& c
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2) {
-        const std::string a = argv[1];
-        if (a == "--help" || a == "-h") {
-            std::fputs(usage_text, stdout);
-            return 0;
-        }
-        if (a == "--version") {
-            std::printf("tav-tool %s\n", TAV_VERSION);
-            return 0;
-        }
-    }
+    if (cli_help_or_version(argc, argv, "tav-tool", usage_text, TAV_VERSION)) return 0;
     if (argc < 3) return usage("a command is GROUP VERB ...");
     command_line c;
     std::string why;

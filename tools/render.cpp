@@ -19,6 +19,7 @@
 #include "platform/sim/image_out.h"
 #include "platform/sim/sim.h"
 #include "sound/sound.h"
+#include "tools/cli.h"
 
 namespace {
 
@@ -69,17 +70,7 @@ void next_block_pos() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2) {
-        const std::string a = argv[1];
-        if (a == "--help" || a == "-h") {
-            std::fputs(usage_text, stdout);
-            return 0;
-        }
-        if (a == "--version") {
-            std::printf("tav-render %s\n", TAV_VERSION);
-            return 0;
-        }
-    }
+    if (cli_help_or_version(argc, argv, "tav-render", usage_text, TAV_VERSION)) return 0;
     std::string module, out_path;
     uint32_t blocks = 0;
     for (int i = 1; i < argc; ++i) {
