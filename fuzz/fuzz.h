@@ -32,6 +32,7 @@ inline void fuzz_quiet() {
 struct fuzz_run {
     explicit fuzz_run(bytes archive) {
         fuzz_quiet();
+        sim_keep_records(false);  // no target reads the calls or the sound
         sim_add_file("nur.rhf", std::move(archive));
         sim_add_file("output.vrk", silent_module());
     }

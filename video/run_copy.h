@@ -93,6 +93,6 @@ template <uint32_t N>
 inline void blit_copy_row(uint8_t* d, const uint8_t* s) {
     static_assert(N % 16 == 0);
     [&]<uint32_t... I>(std::integer_sequence<uint32_t, I...>) {
-        (blit_move<16>(d + 16 * I, s + 16 * I), ...);
+        (std::memcpy(d + 16 * I, s + 16 * I, 16), ...);
     }(std::make_integer_sequence<uint32_t, N / 16>{});
 }

@@ -95,8 +95,14 @@ void tick() {
 
 void sim_reset() {
     for (void* p : st->allocations) std::free(p);
+    // The screen's memory stays with the process: making the surface fills
+    // it again, and a fresh 600 KB every run (a fuzz target runs thousands
+    // a second) would cost more in page faults than the run itself.
+    std::vector<uint8_t> screen = std::move(st->screen);
+    screen.clear();
     delete st;
     st = new sim_state;
+    st->screen = std::move(screen);
     queue_clear();
 }
 
