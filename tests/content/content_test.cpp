@@ -560,16 +560,23 @@ TEST_F(content_run_test, tav_headless_plays_the_demo_script_through_a_cycle) {
 TEST_F(content_run_test, the_readme_screenshot_command_makes_the_committed_picture) {
     std::ifstream readme(std::string(TAV_SOURCE_DIR) + "/README.md");
     const std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+    // The command is the one that writes shot.png; other tav-headless
+    // commands may come before it.
     const std::string head = "../tav-headless --frames ";
-    const size_t at = text.find(head);
-    ASSERT_NE(at, std::string::npos);
-    std::string args = text.substr(at + head.size(), text.find('`', at) - at - head.size());
+    std::string args;
+    for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
+        const std::string command =
+            text.substr(at + head.size(), text.find('`', at) - at - head.size());
+        if (command.find(":shot.png") != std::string::npos) {
+            args = command;
+            break;
+        }
+    }
+    ASSERT_FALSE(args.empty()) << "no README command writes shot.png";
     const std::string relative = "../../../docs/demo-input.txt";
     const size_t input = args.find(relative);
     ASSERT_NE(input, std::string::npos) << args;
     args.replace(input, relative.size(), shell_quote(script));
-    const size_t shot = args.find(":shot.png");
-    ASSERT_NE(shot, std::string::npos) << args;
     const process_result r = run_command(shell_quote(TAV_HEADLESS) + " --frames " + args);
     ASSERT_EQ(r.exit_code, 0) << r.output;
     auto read = [](const std::string& path) {
