@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "platform/common/queue.h"
+#include "platform/common/stdio_file.h"
 
 namespace {
 
@@ -262,20 +263,12 @@ uint32_t plat_file_read(plat_file* file, void* out, uint32_t size) {
 }
 
 uint64_t plat_file_size(plat_file* file) {
-    if (!file->disk) return file->memory->size();
-    const long here = std::ftell(file->disk);
-    if (here < 0 || std::fseek(file->disk, 0, SEEK_END) != 0) return 0;
-    const long end = std::ftell(file->disk);
-    std::fseek(file->disk, here, SEEK_SET);
-    return end < 0 ? 0 : static_cast<uint64_t>(end);
+    return file->disk ? stdio_file_size(file->disk) : file->memory->size();
 }
 
 int32_t plat_file_seek(plat_file* file, uint64_t offset) {
-    if (offset > plat_file_size(file)) return PLAT_FAIL;
-    if (file->disk) {
-        return std::fseek(file->disk, static_cast<long>(offset), SEEK_SET) == 0 ? PLAT_OK
-                                                                                : PLAT_FAIL;
-    }
+    if (file->disk) return stdio_file_seek(file->disk, offset);
+    if (offset > file->memory->size()) return PLAT_FAIL;
     file->pos = offset;
     return PLAT_OK;
 }

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "platform/common/queue.h"
+#include "platform/common/stdio_file.h"
 #include "platform/platform.h"
 #include "platform/web/web.h"
 
@@ -163,18 +164,10 @@ uint32_t plat_file_read(plat_file* file, void* out, uint32_t size) {
     return static_cast<uint32_t>(std::fread(out, 1, size, file->f));
 }
 
-uint64_t plat_file_size(plat_file* file) {
-    const long here = std::ftell(file->f);
-    if (here < 0 || std::fseek(file->f, 0, SEEK_END) != 0) return 0;
-    const long end = std::ftell(file->f);
-    std::fseek(file->f, here, SEEK_SET);
-    return end < 0 ? 0 : static_cast<uint64_t>(end);
-}
+uint64_t plat_file_size(plat_file* file) { return stdio_file_size(file->f); }
 
 int32_t plat_file_seek(plat_file* file, uint64_t offset) {
-    if (offset > plat_file_size(file)) return PLAT_FAIL;
-    return std::fseek(file->f, static_cast<long>(offset), SEEK_SET) == 0 ? PLAT_OK
-                                                                       : PLAT_FAIL;
+    return stdio_file_seek(file->f, offset);
 }
 
 void plat_file_close(plat_file* file) {

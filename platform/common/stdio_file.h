@@ -1,0 +1,13 @@
+// The platform's file calls over a C stdio stream, for the back-ends that
+// read the game's files from a disk or a packed file system (sim, web).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// The stream's length in bytes, its position kept; 0 when it cannot be told.
+uint64_t stdio_file_size(std::FILE* f);
+
+// PLAT_OK when `offset` lies within the stream and the stream now stands
+// there; PLAT_FAIL otherwise.
+int32_t stdio_file_seek(std::FILE* f, uint64_t offset);
