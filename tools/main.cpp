@@ -14,6 +14,7 @@
 //   tav-tool sfx to-wav FILE.PCM -o FILE.wav
 //   tav-tool vrk build SCORE -o output.vrk
 //   tav-tool vrk dump output.vrk
+//   tav-tool icon build IMAGE.png -o FILE.ico
 //   tav-tool --help | -h | --version
 //
 // Bad input is reported as "file:line: what is wrong" (no line for binary
@@ -28,6 +29,7 @@
 #include "tools/diag.h"
 #include "tools/font.h"
 #include "tools/hpx.h"
+#include "tools/icon.h"
 #include "tools/level.h"
 #include "tools/level_show.h"
 #include "tools/manifest.h"
@@ -56,6 +58,7 @@ const char usage_text[] =
     "  tav-tool sfx to-wav FILE.PCM -o FILE.wav\n"
     "  tav-tool vrk build SCORE -o output.vrk\n"
     "  tav-tool vrk dump output.vrk\n"
+    "  tav-tool icon build IMAGE.png -o FILE.ico\n"
     "  tav-tool --help | -h | --version\n";
 
 int usage(const std::string& what) {
@@ -279,6 +282,14 @@ int run(const std::string& group, const std::string& verb, const command_line& c
             return report(err);
         }
         std::fputs(vrk_dump(m).c_str(), stdout);
+        return 0;
+    }
+    if (group == "icon" && verb == "build") {
+        if (!need(1, true)) return usage("icon build takes IMAGE.png and -o FILE.ico");
+        std::string ico;
+        if (!icon_from_png(c.args[0], &ico, &err) || !write_whole_file(c.output, ico, &err)) {
+            return report(err);
+        }
         return 0;
     }
     return usage("unknown command '" + group + " " + verb + "'");

@@ -1,0 +1,32 @@
+// The program's icon for Windows (an .ico file), made from one of the
+// game's images.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/diag.h"
+#include "tools/png_io.h"
+
+namespace tool {
+
+// The square sizes of the icon's images, smallest first: what Windows
+// shows in title bars, the task bar, Explorer's lists and its large views.
+constexpr uint32_t ICON_SIZES[] = {16, 32, 48, 256};
+
+// The image fitted into a size x size square, centred on transparency:
+// an image that fits is enlarged by the largest whole factor that still
+// fits, pixels kept sharp; a larger one is reduced by averaging the
+// pixels under each new one, weighted by their opacity. RGBA quadruples.
+std::vector<uint8_t> icon_fit(const png_pixels& im, uint32_t size);
+
+// The .ico file: one image per ICON_SIZES, the largest as a PNG, the
+// others as 32-bit bitmaps with their opacity mask.
+std::string icon_encode(const png_pixels& im);
+
+// icon_encode of a PNG file; false with an error when the image cannot be
+// read or is empty.
+bool icon_from_png(const std::string& path, std::string* ico, tool_error* err);
+
+}  // namespace tool
