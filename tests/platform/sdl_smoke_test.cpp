@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/common/fit.h"
+#include "tests/support/fitted_picture.h"
 #include "tests/support/harness.h"
 #include "tests/support/process.h"
 #include "tests/support/xvfb.h"
@@ -17,68 +17,6 @@
 namespace {
 
 #ifdef TAV_SDL_GAME
-
-// Colours of the test palette: index 0 in the side columns, the tile's
-// index 3, the frame-rate line's index 15.
-constexpr uint32_t SIDE = 0x0000FC, TILE = 0x0C00F0, TEXT = 0x3C0CC0;
-
-uint32_t picture_colour(int32_t px, int32_t py, bool text) {
-    if (px < 80 || px >= 720) return SIDE;
-    // The frame-rate line "FPS: 62" covers columns 83 to 138, rows 582 to 597.
-    if (text && px >= 83 && px <= 138 && py >= 582 && py <= 597) return TEXT;
-    return TILE;
-}
-
-// "" when the screen shows the whole picture, scaled into `r`, and black
-// everywhere else; otherwise what is wrong. At the edges between colours
-// either neighbour is taken, whatever rounding the scaler used.
-std::string picture_shown(const x_screen& s, const fit_rect& r) {
-    int32_t text_pixels = 0;
-    for (int32_t y = 0; y < s.height; ++y) {
-        for (int32_t x = 0; x < s.width; ++x) {
-            const uint32_t got = s.at(x, y);
-            const bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
-            if (!inside) {
-                if (got != 0) {
-                    return "colour " + std::to_string(got) + " outside the picture at " +
-                           std::to_string(x) + "," + std::to_string(y);
-                }
-                continue;
-            }
-            if (got == TEXT) ++text_pixels;
-            bool ok = false;
-            for (int32_t dy = -1; dy <= 1 && !ok; ++dy) {
-                for (int32_t dx = -1; dx <= 1 && !ok; ++dx) {
-                    const int32_t px = (x + dx - r.x) * 800 / r.w;
-                    const int32_t py = (y + dy - r.y) * 600 / r.h;
-                    ok = got == picture_colour(px, py, got == TEXT);
-                }
-            }
-            if (!ok) {
-                return "colour " + std::to_string(got) + " at " + std::to_string(x) + "," +
-                       std::to_string(y);
-            }
-        }
-    }
-    // The strokes of seven glyphs, scaled.
-    if (text_pixels < 50 * r.w / 800 * r.h / 600) return "no frame-rate line";
-    return "";
-}
-
-// Waits until the display shows the picture in `r`; "" or the last fault.
-std::string wait_for_picture(const x_display& d, const fit_rect& r) {
-    std::string why = "the screen could not be read";
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::chrono::steady_clock::now() < until) {
-        x_screen s;
-        if (xvfb_screen(d, &s)) {
-            why = picture_shown(s, r);
-            if (why.empty()) return why;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return why;
-}
 
 class sdl_smoke_test : public game_test {
 protected:
@@ -199,28 +137,6 @@ TEST_F(sdl_smoke_test, the_ship_follows_the_pointer_to_every_edge) {
     ASSERT_EQ(wait_for_window(1280, 1024), "") << game_output(game);
     const fit_rect r{0, 32, 1280, 960};  // 1.6 times the picture
     constexpr uint32_t SHIP = 0x1C04E0, SHOT = 0x2408D8;  // indices 7 and 9
-    // Waits until the ship's top-left pixel stands at (x, y) on the screen.
-    const auto ship_at = [&](int32_t x, int32_t y) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        std::string seen = "no ship";
-        while (std::chrono::steady_clock::now() < until) {
-            x_screen s;
-            if (xvfb_screen(display, &s)) {
-                int32_t left = s.width, top = s.height;
-                for (int32_t sy = 0; sy < s.height; ++sy) {
-                    for (int32_t sx = 0; sx < s.width; ++sx) {
-                        if (s.at(sx, sy) != SHIP) continue;
-                        left = std::min(left, sx);
-                        top = std::min(top, sy);
-                    }
-                }
-                seen = "ship at " + std::to_string(left) + "," + std::to_string(top);
-                if (std::abs(left - x) <= 1 && std::abs(top - y) <= 1) return std::string();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return seen;
-    };
     struct row {
         int32_t pointer_x, pointer_y;  // on the screen
         int32_t client_x, client_y;    // where the game puts the ship
@@ -237,7 +153,7 @@ TEST_F(sdl_smoke_test, the_ship_follows_the_pointer_to_every_edge) {
         xdotool("mousemove " + std::to_string(p.pointer_x) + " " + std::to_string(p.pointer_y));
         const int32_t x = r.x + (p.client_x + 80) * r.w / 800;
         const int32_t y = r.y + p.client_y * r.h / 600;
-        EXPECT_EQ(ship_at(x, y), "") << p.pointer_x << "," << p.pointer_y;
+        EXPECT_EQ(wait_for_corner(display, SHIP, x, y), "") << p.pointer_x << "," << p.pointer_y;
     }
     // A press low in the screen, where the old client area ended, fires.
     xdotool("mousemove 1100 1000 mousedown 1");
