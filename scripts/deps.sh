@@ -12,6 +12,9 @@ tav_test_packages=(libgtest-dev xvfb xdotool xauth)
 # What ./test adds as well: clang with libFuzzer and its sanitizers, for
 # fuzz/run.
 tav_fuzz_packages=(clang libclang-rt-14-dev)
+# The Windows build (./play windows): the MinGW-w64 cross compiler, and
+# dpkg-source, which unpacks the source packages of SDL2, zlib and libpng.
+tav_windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev)
 
 # tav_install_missing [PACKAGE]...: tav_packages and the packages given.
 tav_install_missing() {
@@ -45,5 +48,14 @@ tav_install_web() {
     if [ "${1:-}" = "--browser" ] && ! tav_has_chromium; then
         echo "note: Chromium is missing: the web page is not tested"
     fi
+    return 0
+}
+
+# Optional in ./test: the cross compiler and Wine, for the Windows tests. A
+# failed install only leaves a note, and ./test then skips them.
+tav_install_windows() {
+    tav_install_missing "${tav_windows_packages[@]}" wine wine64 || true
+    command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null ||
+        echo "note: the cross compiler or Wine is missing: the Windows build is not tested"
     return 0
 }
