@@ -98,7 +98,9 @@ protected:
     void TearDown() override {
         game_kill(&game);
         // Whatever of the prefix still runs (a box, Wine's own services).
-        if (missing_tools().empty()) run_command(wine_env() + "wineserver -k");
+        // Only the tests that start tav.exe do: they run alone, while the
+        // others may use the prefix at the same time.
+        if (started) run_command(wine_env() + "wineserver -k");
         xvfb_stop(&display);
         game_test::TearDown();
     }
@@ -135,6 +137,7 @@ protected:
         }
         game.pid = pid;
         game.log = log;
+        started = true;
     }
     process_result xdotool(const std::string& args) {
         return xvfb_run(display, "xdotool " + args);
@@ -168,6 +171,7 @@ protected:
     }
     x_display display;
     game_process game;
+    bool started = false;
 };
 
 TEST_F(windows_test, tav_headless_exe_plays_the_demo_byte_for_byte_as_tav_headless) {

@@ -1,5 +1,5 @@
-# tav.exe for Windows (a cross build: the game's CMakeLists includes this
-# when it builds for Windows). A program of the GUI subsystem, so that no
+# tav.exe for Windows: the game's CMakeLists includes this when it builds
+# for Windows (a cross build here). A program of the GUI subsystem, so that no
 # console window opens; the ship as its icon; a version resource; and a
 # manifest that makes it per-monitor DPI aware, so that Windows leaves the
 # window at the screen's own pixels instead of blurring an enlarged bitmap.
@@ -9,13 +9,19 @@ set_target_properties(tav PROPERTIES WIN32_EXECUTABLE ON)
 target_compile_definitions(tav PRIVATE SDL_MAIN_HANDLED)
 
 set(TAV_WINDOWS_SOURCES ${CMAKE_CURRENT_LIST_DIR})
-# The icon, made from the ship's image by the native build's tav-tool.
+# The icon, made from the ship's image by tav-tool: the native build's in
+# a cross build, this build's own on Windows itself.
+if(CMAKE_CROSSCOMPILING)
+  set(TAV_ICON_TOOL ${TAV_NATIVE_BUILD}/tools/tav-tool)
+else()
+  set(TAV_ICON_TOOL tav-tool)
+endif()
 set(TAV_ICON ${CMAKE_BINARY_DIR}/tav.ico)
 set(TAV_ICON_ART ${CMAKE_SOURCE_DIR}/content/sprites/fly1.png)
 add_custom_command(
   OUTPUT ${TAV_ICON}
-  COMMAND ${TAV_NATIVE_BUILD}/tools/tav-tool icon build ${TAV_ICON_ART} -o ${TAV_ICON}
-  DEPENDS ${TAV_ICON_ART} ${TAV_NATIVE_BUILD}/tools/tav-tool
+  COMMAND ${TAV_ICON_TOOL} icon build ${TAV_ICON_ART} -o ${TAV_ICON}
+  DEPENDS ${TAV_ICON_ART} ${TAV_ICON_TOOL}
   COMMENT "Making the icon from the ship"
   VERBATIM)
 set(TAV_MANIFEST ${CMAKE_BINARY_DIR}/tav.manifest)
