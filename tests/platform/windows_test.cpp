@@ -242,14 +242,19 @@ TEST_F(windows_test, the_zip_holds_a_standalone_program_and_the_content) {
 }
 
 // Full screen on the bare display: the whole picture at 1.6 times its
-// size and a key ends it; then, with a ship, the ship's corner follows the
-// pointer and a press fires.
+// size, windowed and back on Alt+Enter, and a key ends it; then, with a
+// ship, the ship's corner follows the pointer and a press fires.
 TEST_F(windows_test, tav_exe_in_real_time_fits_its_picture_follows_the_pointer_ends_on_a_key) {
     start_display();
     install(minimal_game());
     start_game(wine_env() + "SDL_AUDIODRIVER=dummy ");
     const fit_rect r{0, 32, 1280, 960};
     ASSERT_EQ(wait_for_picture(display, r, 60), "") << game_output(game);
+    // Alt+Enter: a window of the picture's size, centred; and back.
+    xdotool("key alt+Return");
+    EXPECT_EQ(wait_for_picture(display, fit_rect{240, 212, 800, 600}), "");
+    xdotool("key alt+Return");
+    EXPECT_EQ(wait_for_picture(display, r), "");
     end_with_a_key();
 
     std::vector<archive_item> items = minimal_game();
@@ -484,9 +489,9 @@ TEST_F(windows_test, tav_exe_in_real_time_without_sound_shows_the_two_boxes_then
     end_with_a_key();
 }
 
-// Twenty seconds of shooting with the real content and sound, three times
-// over: every run ends on the key with exit code 0, so that the clock,
-// the audio and SDL stop safely at the end.
+// Twenty seconds of shooting with the real content and sound (through
+// Wine's, into a file), three times over: every run ends on the key with
+// exit code 0, so that the clock, the audio and SDL stop safely at the end.
 TEST_F(windows_test, tav_exe_in_real_time_ends_cleanly_after_long_play) {
     start_display();
     install_content();
@@ -505,6 +510,8 @@ TEST_F(windows_test, tav_exe_in_real_time_ends_cleanly_after_long_play) {
         xdotool("mouseup 1");
         end_with_a_key();
         if (HasFailure()) return;
+        // The sound played all along: 16-bit samples for most of the time.
+        EXPECT_GT(std::filesystem::file_size(folder + "/capture.wav"), 15u * 44100 * 2) << run;
         // Wine's own services end with the game before the next run.
         ASSERT_EQ(run_command(wine_env() + "timeout 60 wineserver -w").exit_code, 0);
     }
