@@ -5,13 +5,16 @@
 // at each sample where a sequencer tick begins, so that rows and effects
 // change the channels at the exact sample, however the blocks fall.
 
+#include "sound/mixer.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "core/core.h"
 #include "core/state.h"
 #include "res/rhf.h"
-#include "sound/sound.h"
+#include "sound/device.h"
+#include "sound/seq.h"
 
 mix_channel* mix_channels;
 smp_header* smp_table;
@@ -75,6 +78,22 @@ void mix_run(mix_channel& c, const int8_t* row, uint32_t n) {
     }
     c.smp_pos = p;
     c.frac = f;
+}
+
+// n samples of channel k at write_pos, through the row of its volume
+// scaled by master_volume, or (mix_add_direct, the channels from
+// FIRST_DIRECT_CHANNEL on) of its own volume.
+void mix_add(uint8_t k, uint32_t n) {
+    mix_channel& c = mix_channels[k];
+    if (!c.smp_ptr) return;
+    const uint32_t row = std::min<uint32_t>(c.volume * master_volume / 64, 64);
+    mix_run(c, vol_table[row], n);
+}
+
+void mix_add_direct(uint8_t k, uint32_t n) {
+    mix_channel& c = mix_channels[k];
+    if (!c.smp_ptr) return;
+    mix_run(c, vol_table[std::min<uint8_t>(c.volume, 64)], n);
 }
 
 // n samples of every channel at write_pos, then write_pos moves on.
@@ -161,19 +180,6 @@ void mix_block() {
         }
     }
     snd_write_block();
-}
-
-void mix_add(uint8_t k, uint32_t n) {
-    mix_channel& c = mix_channels[k];
-    if (!c.smp_ptr) return;
-    const uint32_t row = std::min<uint32_t>(c.volume * master_volume / 64, 64);
-    mix_run(c, vol_table[row], n);
-}
-
-void mix_add_direct(uint8_t k, uint32_t n) {
-    mix_channel& c = mix_channels[k];
-    if (!c.smp_ptr) return;
-    mix_run(c, vol_table[std::min<uint8_t>(c.volume, 64)], n);
 }
 
 void sfx_start(const char* name, uint16_t channel, uint32_t length) {

@@ -18,7 +18,10 @@
 
 #include "platform/sim/image_out.h"
 #include "platform/sim/sim.h"
-#include "sound/sound.h"
+#include "sound/device.h"
+#include "sound/mixer.h"
+#include "sound/seq.h"
+#include "sound/vrk.h"
 #include "tools/cli.h"
 
 namespace {
