@@ -1,4 +1,4 @@
-// Start-up, the frame loop, shutdown and the reporters.
+// Start-up, the frame loop and shutdown. The reporters are in core/.
 
 #include "app/app.h"
 

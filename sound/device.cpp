@@ -85,11 +85,12 @@ int32_t snd_write_block() {
     uint32_t n1 = 0;
     uint32_t n2 = 0;
     int32_t result = plat_ds_lock(snd_block_pos, SND_BLOCK, &p1, &n1, &p2, &n2);
-    // A sound card that another program took from us reports its buffer
-    // lost: one restore and one more try get it back, and otherwise this
-    // block is not written and the buffer plays its old contents there once
-    // more. It is for platforms that report a loss; none of our back-ends
-    // does (the sim can be made to, for the tests).
+    // A buffer that the system took from us (another program took the
+    // sound card) reports itself lost: one restore and one more try get it
+    // back, and otherwise this block is not written and the buffer plays
+    // its old contents there once more. That is for platforms that report a
+    // loss: none of our back-ends does (the sim can be made to, for the
+    // tests).
     if (result == DSERR_BUFFERLOST) {
         plat_ds_restore();
         result = plat_ds_lock(snd_block_pos, SND_BLOCK, &p1, &n1, &p2, &n2);
