@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "core/core.h"
 #include "core/state.h"
@@ -26,9 +27,12 @@ uint8_t master_volume;
 uint8_t channel_count;
 uint16_t mix_rate;
 uint32_t tick_rest;
-std::mutex mix_lock;
 
 namespace {
+
+// Held by mix_block over a block's rendering and by sfx_start over its
+// changes, so that a channel is never mixed from a half-changed record.
+std::mutex mix_lock;
 
 constexpr uint32_t VOL_ROWS = 65;
 constexpr uint32_t OUT_TABLE_ROOM = 4096;

@@ -3,11 +3,11 @@
 // Threads: mix_init runs on the main thread before the frame clock starts,
 // and mix_block once more there for the song's first block; from then on
 // mix_block runs only on the timer thread. sfx_start runs on the main
-// thread and shares the channel records with the mixer under mix_lock.
+// thread and shares the channel records with the mixer under mix_lock
+// (mixer.cpp).
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 
 // One channel, shared by the mixer (which reads the first group and moves
 // smp_pos and frac) and the sequencer (which owns the rest).
@@ -60,9 +60,6 @@ extern uint8_t master_volume;      // 0..64, channels 0 to 13 only
 extern uint8_t channel_count;      // 16
 extern uint16_t mix_rate;          // output samples per second
 extern uint32_t tick_rest;         // samples of the tick in progress not yet mixed
-// Held by mix_block over a block's rendering and by sfx_start over its
-// changes, so that a channel is never mixed from a half-changed record.
-extern std::mutex mix_lock;
 
 // Called by WinMain once the device is up. False (after its box) when the
 // mixer's buffers cannot be had; the game then runs silent.

@@ -21,13 +21,7 @@ uint16_t tick_samples;
 uint8_t tick_counter;
 uint8_t row_count;
 uint8_t order_pos;
-const uint8_t* row_ptr;
-const uint8_t* row_end;
 uint32_t pitch_base_table[VRK_INSTRUMENTS];
-
-// 32 times the classic tracker periods, 856 for C down to 453 for B.
-const uint16_t period_table[12] = {27392, 25856, 24384, 23040, 21696, 20480,
-                                   19328, 18240, 17216, 16256, 15360, 14496};
 
 // 255 * sin(pi * i / 32), rounded.
 const uint8_t vibrato_table[32] = {0,   25,  50,  74,  98,  120, 142, 162,
@@ -36,6 +30,16 @@ const uint8_t vibrato_table[32] = {0,   25,  50,  74,  98,  120, 142, 162,
                                    180, 162, 142, 120, 98,  74,  50,  25};
 
 namespace {
+
+const uint8_t* row_ptr;  // next byte of the pattern being played
+const uint8_t* row_end;  // end of that pattern's bytes
+
+// Octave 0 periods of C to B, 32 times the classic tracker periods (856 for
+// C down to 453 for B); octave n is shifted right by n.
+const uint16_t period_table[12] = {27392, 25856, 24384, 23040, 21696, 20480,
+                                   19328, 18240, 17216, 16256, 15360, 14496};
+constexpr uint16_t PERIOD_MIN = 344;    // the highest pitch slides reach
+constexpr uint16_t PERIOD_MAX = 27392;  // C of octave 0, the lowest
 
 constexpr uint8_t FX_VOLUME = 1;
 constexpr uint8_t FX_UP = 2;

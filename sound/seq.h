@@ -15,16 +15,10 @@ extern uint16_t tick_samples;  // output samples per tick, read by mix_block
 extern uint8_t tick_counter;   // ticks left until the next row
 extern uint8_t row_count;      // rows decoded in this pattern; 64 moves on
 extern uint8_t order_pos;      // the order_list entry being played
-extern const uint8_t* row_ptr; // next byte of the pattern being played
-extern const uint8_t* row_end; // end of that pattern's bytes
 extern uint32_t pitch_base_table[VRK_INSTRUMENTS];  // per instrument, from song_start
 
-// Octave 0 periods of C to B; octave n is shifted right by n.
-extern const uint16_t period_table[12];
 // A half sine, 0 to 255 and back.
 extern const uint8_t vibrato_table[32];
-constexpr uint16_t PERIOD_MIN = 344;    // the highest pitch slides reach
-constexpr uint16_t PERIOD_MAX = 27392;  // C of octave 0, the lowest
 
 // Called by WinMain after vrk_load: resets the channels, builds the tables
 // and renders the first block.
