@@ -42,6 +42,7 @@
 
 #include "platform/common/fit.h"
 #include "platform/common/queue.h"
+#include "platform/common/recorder.h"
 #include "platform/platform.h"
 
 namespace {
@@ -77,6 +78,8 @@ std::mutex timer_mutex;
 SDL_TimerID timer_id;
 plat_timer_proc timer_proc;
 uintptr_t timer_user;
+
+uint32_t passes;  // calls of plat_peek_message, as the recorder counts them
 
 
 // A mouse event's window point as the client point the game sees.
@@ -266,7 +269,7 @@ void translate(const SDL_Event& e) {
 
 Uint32 timer_callback(Uint32 interval, void*) {
     std::lock_guard<std::mutex> lock(timer_mutex);
-    if (timer_proc) timer_proc(1, 0, timer_user, 0, 0);
+    if (timer_proc) recorder_run_tick(timer_proc, timer_user);
     return interval;
 }
 
@@ -318,8 +321,11 @@ void plat_show_cursor(bool show) {
 
 bool plat_peek_message(plat_msg* out) {
     SDL_Event e;
+    ++passes;
     while (SDL_PollEvent(&e)) translate(e);
-    return queue_take(out);
+    if (!queue_take(out)) return false;
+    recorder_take(passes, *out);
+    return true;
 }
 
 void plat_translate_message(const plat_msg*) {}
@@ -413,6 +419,10 @@ uint32_t plat_time_set_event(uint32_t delay_ms, uint32_t, plat_timer_proc proc,
 }
 
 int32_t plat_time_kill_event(uint32_t) {
+    // A tick held at the gate must get through, or it would hold the mutex
+    // for ever. This is the first step of shutdown: the recording is done.
+    recorder_gate_open();
+    recorder_flush();
     {
         std::lock_guard<std::mutex> lock(timer_mutex);
         timer_proc = nullptr;
@@ -422,7 +432,14 @@ int32_t plat_time_kill_event(uint32_t) {
     return PLAT_OK;
 }
 
-void plat_wait_tick(const std::atomic<uint8_t>& ready) { ready.wait(0); }
+void plat_wait_tick(const std::atomic<uint8_t>& ready) {
+    recorder_gate_open();
+    ready.wait(0);
+}
+
+void plat_pass_end(uint64_t (*checkpoint)(), bool game_over) {
+    recorder_threaded_pass_end(passes, checkpoint, game_over);
+}
 
 // ---- display -----------------------------------------------------------------
 
