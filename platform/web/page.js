@@ -305,7 +305,7 @@ var tavPage = (function () {
 
   const test = {
     started: false, ended: null, shown: 0, boxes: [], played: 0, loud: 0,
-    audio: null,
+    audio: null, checks: [],
     permits: 0, ran: 0, resumeTick: null, idleWaiters: [],
     // One tick per wait, and only as many as the test has allowed.
     waitTick(ran) {
@@ -357,6 +357,8 @@ var tavPage = (function () {
           x: r.left + r.width / 2, y: r.top + r.height / 2,
         };
       },
+      // The game's checkpoints so far, as [pass, hash in hex].
+      checks() { return test.checks; },
       // The canvas as base64 RGBA, 800 x 600.
       picture() {
         const data = ctx.getImageData(0, 0, W, H).data;
@@ -396,5 +398,6 @@ var tavPage = (function () {
     clockStop() { clockStart = null; },
     waitTick, setPicture, present,
     audioOpen, audioRing, audioPlay, audioCursor,
+    check(pass, hash) { test.checks.push([pass, hash]); },
   };
 })();

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "platform/common/queue.h"
+#include "platform/common/recorder.h"
 #include "platform/common/stdio_file.h"
 #include "platform/platform.h"
 #include "platform/web/web.h"
@@ -65,6 +66,9 @@ EM_JS(void, web_audio_ring, (uint8_t* ring, uint32_t size), {
 });
 EM_JS(void, web_audio_play, (), { tavPage.audioPlay(); });
 EM_JS(uint32_t, web_audio_cursor, (), { return tavPage.audioCursor() >>> 0; });
+EM_JS(void, web_check, (uint32_t pass, const char* hash), {
+    tavPage.check(pass >>> 0, UTF8ToString(hash));
+});
 // clang-format on
 
 namespace {
@@ -86,6 +90,16 @@ uint32_t ticks_run;  // ticks handed to the timer's callback so far
 std::vector<uint8_t> sound_ring;
 bool sound_open;
 
+uint32_t passes;  // calls of plat_peek_message, as a recording counts them
+
+// Every 60th pass's checkpoint goes to the page, whose test holds them
+// against a recording's.
+void check_to_page(uint32_t pass, uint64_t hash) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    web_check(pass, text);
+}
+
 void take_page_input() {
     int32_t batch[3 * INPUT_BATCH];
     for (;;) {
@@ -105,7 +119,10 @@ void web_game_ended(int32_t code) { web_end(code); }
 
 // ---- window, messages, boxes, cursor -----------------------------------------
 
-bool plat_register_class(const char*) { return true; }
+bool plat_register_class(const char*) {
+    recorder_on_check(check_to_page);
+    return true;
+}
 
 plat_window plat_create_window(const char*, const char*, int32_t, int32_t,
                                int32_t, int32_t) {
@@ -117,6 +134,7 @@ void plat_show_window(plat_window, int32_t) {}
 void plat_show_cursor(bool show) { web_show_cursor(show ? 1 : 0); }
 
 bool plat_peek_message(plat_msg* out) {
+    ++passes;
     take_page_input();
     return queue_take(out);
 }
@@ -207,6 +225,10 @@ void plat_wait_tick(const std::atomic<uint8_t>& ready) {
         }
         if (ready.load() != 0 || !timer_proc) return;
     }
+}
+
+void plat_pass_end(uint64_t (*checkpoint)(), bool game_over) {
+    recorder_pass_end(passes, ticks_run, checkpoint, game_over);
 }
 
 // ---- display -----------------------------------------------------------------
