@@ -63,6 +63,7 @@ struct sim_state {
     sim_desync desync;
     uint32_t checks_passed = 0;
     bool stop_at_desync = true;
+    bool limit_displaced = false;
 
     int32_t pitch = 1024;
     std::vector<uint8_t> screen;
@@ -220,6 +221,7 @@ bool plat_peek_message(plat_msg* out) {
     st->script.erase(first, last);
     // The limit's quit is the harness's, not input: it is not recorded.
     if (st->frame_limit && st->passes >= st->frame_limit) {
+        st->limit_displaced = queue_length() > 0;
         *out = sim_message(WM_QUIT);
         return true;
     }
@@ -347,7 +349,9 @@ void plat_pass_end(uint64_t (*checkpoint)(), bool game_over) {
     st->ticks_at_pass_end = st->ticks;
     recorder_pass_end(pass, st->ticks, checkpoint, game_over);
     const auto check = st->checks.find(pass);
-    if (check == st->checks.end()) return;
+    // Where the limit's quit took the place of the recorded message, the
+    // pass is not the one recorded.
+    if (check == st->checks.end() || st->limit_displaced) return;
     const uint64_t got = checkpoint();
     if (got == check->second) {
         ++st->checks_passed;

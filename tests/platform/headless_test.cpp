@@ -107,7 +107,7 @@ TEST_F(headless_test, damaged_recordings_are_refused_with_the_line) {
 // another version says so.
 TEST_F(headless_test, a_replay_that_drifts_stops_at_the_check_after_the_change) {
     install(minimal_game());
-    const std::string input = "2 move 100 200\n3 down\n70 move 300 100\n150 up\n";
+    const std::string input = "2 move 100 200\n3 down\n60 move 5 5\n70 move 300 100\n150 up\n";
     write_file("input.txt", bytes(input.begin(), input.end()));
     ASSERT_EQ(headless("--frames 200 --input input.txt --record rec.txt").exit_code, 0);
     const bytes recorded = read_file("rec.txt");
@@ -116,6 +116,10 @@ TEST_F(headless_test, a_replay_that_drifts_stops_at_the_check_after_the_change) 
     const process_result same = headless("--frames 200 --input rec.txt");
     EXPECT_EQ(same.exit_code, 0) << same.output;
     EXPECT_EQ(same.output.find("desync"), std::string::npos) << same.output;
+    // Cut short where a message and a check share the last pass, the
+    // limit's quit takes the message's place: that pass is not checked.
+    ASSERT_NE(text.find("\n60 move 5 5\n60 check "), std::string::npos) << text;
+    EXPECT_EQ(headless("--frames 60 --input rec.txt").exit_code, 0);
 
     auto edited = [&](const std::string& from, const std::string& to) {
         std::string t = text;
