@@ -21,19 +21,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/common/recording.h"
 #include "platform/platform.h"
 
 constexpr uint32_t RECORDER_CHECK_EVERY = 60;
 
-// Starts a recording into `path`, which is created at once (with the
-// comments only) and written whole at every flush. `about`, when given, is
-// more comment lines for the top, each starting with "# " and ending with a
-// line break. False, with nothing recorded, when the file cannot be
-// created.
-bool recorder_open(const char* path, const char* about = nullptr);
-// Checkpoints without a file: `listener` gets every 60th pass's hash (the
-// web page shows them to its test).
-void recorder_on_check(void (*listener)(uint32_t pass, uint64_t hash));
 // True while a recording runs or a listener waits for checkpoints.
 bool recorder_active();
 
@@ -66,7 +58,7 @@ uint32_t recorder_gate_close();
 // before it stops the clock.
 void recorder_gate_open();
 
-// The body of plat_pass_end in a back-end whose clock runs on its own
-// thread and is run through recorder_run_tick.
+// The body of common/'s plat_pass_end: the clock's ticks run through
+// recorder_run_tick, and the gate is opened by plat_wait_tick.
 void recorder_threaded_pass_end(uint32_t pass, uint64_t (*checkpoint)(),
                                 bool game_over);

@@ -3,13 +3,12 @@
 // TAV_RECORD=FILE in the environment records the game into FILE as an
 // input script that tav-headless replays (platform/common/recorder.h).
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/app.h"
 #include "platform/common/recorder.h"
+#include "platform/sdl/sdl_backend.h"
 
 int main(int, char**) {
     const char* record = std::getenv("TAV_RECORD");
@@ -17,9 +16,8 @@ int main(int, char**) {
         std::fprintf(stderr, "tav: cannot write the recording %s\n", record);
         return 2;
     }
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_Init(SDL_INIT_EVENTS);
+    sdl_start_up();
     const int32_t code = WinMain(0, 0, "", 1);
-    SDL_Quit();
+    sdl_shut_down();
     return code;
 }
