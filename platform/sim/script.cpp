@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/sim/sim.h"
+#include "tools/text.h"
 
 namespace {
 
@@ -42,20 +43,23 @@ std::string recording_version(const std::string& comment) {
 }  // namespace
 
 bool parse_script(const std::string& text, script* out, std::string* error) {
-    std::istringstream lines(text);
-    std::string line;
-    uint32_t number = 0;
+    {
+        // The first comment that names a recording's version.
+        std::istringstream raw(text);
+        std::string line;
+        while (out->version.empty() && std::getline(raw, line)) {
+            const size_t start = line.find_first_not_of(" \t\r");
+            if (start != std::string::npos && line[start] == '#') {
+                out->version = recording_version(line.substr(start));
+            }
+        }
+    }
     uint32_t last_pass = 0, last_pass_line = 0;
     uint32_t last_check = 0, last_ticks = 0;
-    while (std::getline(lines, line)) {
-        ++number;
-        const size_t start = line.find_first_not_of(" \t\r");
-        if (start == std::string::npos) continue;
-        if (line[start] == '#') {
-            if (out->version.empty()) out->version = recording_version(line.substr(start));
-            continue;
-        }
-        std::istringstream in(line);
+    for (const tool::text_line& line : tool::text_lines(text, tool::comments::line_hash)) {
+        if (line.text.find_first_not_of(" \t\r") == std::string::npos) continue;
+        const uint32_t number = line.number;
+        std::istringstream in(line.text);
         uint32_t pass = 0;
         std::string event;
         auto fail = [&](const std::string& what) {
