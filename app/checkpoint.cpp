@@ -15,21 +15,33 @@ namespace {
 
 // Each value goes in as one 64-bit word: xor, rotate, multiply by an odd
 // number. Every step is a bijection of the running value, so a single
-// difference anywhere is never lost on the way to the end.
+// difference anywhere is never lost on the way to the end. The picture goes
+// through four such lanes side by side, which the end folds in.
+uint64_t step(uint64_t h, uint64_t v) {
+    h ^= v;
+    h = (h << 23) | (h >> 41);
+    return h * 0x9E3779B97F4A7C15ull;
+}
+
+// Little-endian, whatever the machine.
+uint64_t load64(const uint8_t* p) {
+    return uint64_t{p[0]} | (uint64_t{p[1]} << 8) | (uint64_t{p[2]} << 16) |
+           (uint64_t{p[3]} << 24) | (uint64_t{p[4]} << 32) | (uint64_t{p[5]} << 40) |
+           (uint64_t{p[6]} << 48) | (uint64_t{p[7]} << 56);
+}
+
 struct hash_state {
     uint64_t h = 0x243F6A8885A308D3ull;
-    void put(uint64_t v) {
-        h ^= v;
-        h = (h << 23) | (h >> 41);
-        h *= 0x9E3779B97F4A7C15ull;
-    }
+    void put(uint64_t v) { h = step(h, v); }
     void put_bytes(const uint8_t* p, size_t n) {
+        uint64_t lanes[4] = {h, ~h, h ^ 0x13198A2E03707344ull, h ^ 0xA4093822299F31D0ull};
         size_t i = 0;
-        for (; i + 8 <= n; i += 8) {
-            uint64_t w = 0;
-            for (int b = 7; b >= 0; --b) w = (w << 8) | p[i + b];
-            put(w);
+        for (; i + 32 <= n; i += 32) {
+            for (int k = 0; k < 4; ++k) lanes[k] = step(lanes[k], load64(p + i + 8 * k));
         }
+        h = lanes[0];
+        for (int k = 1; k < 4; ++k) put(lanes[k]);
+        for (; i + 8 <= n; i += 8) put(load64(p + i));
         uint64_t w = 0;
         for (size_t b = n; b > i; --b) w = (w << 8) | p[b - 1];
         put(w ^ (uint64_t{n} << 56));
