@@ -52,6 +52,9 @@ var tavPage = (function () {
     if (testing && query.has('drop')) FS.unlink('/' + query.get('drop'));
     if (!(testing && query.has('nosound'))) audioStart();
     running = true;
+    // The ship goes where the pointer of the starting click stands, not
+    // to the corner until the pointer moves.
+    if (lastMove >= 0) post(WM_MOUSEMOVE, 0, lastMove);
     test.started = true;
     const swaps = testing ? query.getAll('file') : [];
     Promise.all(swaps.map((url) => fetch(url)
