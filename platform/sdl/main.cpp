@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "platform/common/data_dir.h"
 #include "platform/sdl/options.h"
+#include "platform/sdl/sdl_backend.h"
 
 #ifndef TAV_DATA_RELATIVE
 #define TAV_DATA_RELATIVE ""
@@ -17,13 +18,12 @@
 int main(int argc, char** argv) {
     const int done = sdl_parse_options(argc, argv, &sdl_chosen, stdout, stderr);
     if (done >= 0) return done;
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Quiet means SDL's silent output: the game plays on unchanged, and no
     // box says that the sound is missing.
     if (sdl_chosen.no_sound) {
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     }
-    SDL_Init(SDL_INIT_EVENTS);
+    sdl_start_up();
     // The recording is named from where the player started the game.
     std::error_code ec;
     if (!sdl_chosen.record.empty()) {
@@ -34,6 +34,6 @@ int main(int argc, char** argv) {
     data_dir_enter(base ? base : "", TAV_DATA_RELATIVE);
     SDL_free(base);
     const int32_t code = WinMain(0, 0, "", 1);
-    SDL_Quit();
+    sdl_shut_down();
     return code;
 }
