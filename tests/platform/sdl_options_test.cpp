@@ -121,6 +121,21 @@ TEST(sdl_options, the_game_answers_help_and_version_without_a_display) {
         EXPECT_EQ(p.output.find("cannot create the window"), std::string::npos) << p.output;
     }
 }
+
+// --no-sound plays on SDL's silent output: where no audio driver works,
+// no box says so, and the game runs until it is stopped.
+TEST(sdl_options, no_sound_plays_without_the_sound_boxes) {
+    const std::string game_dir = std::string(TAV_BINARY_DIR) + "/game";
+    for (const char* args : {"--no-sound", ""}) {
+        const process_result r = run_command(
+            "cd " + shell_quote(game_dir) + " && env -u DISPLAY -u WAYLAND_DISPLAY "
+            "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=no_such_driver ASAN_OPTIONS=detect_leaks=0 "
+            "timeout 3 " + shell_quote(TAV_SDL_GAME) + " " + args);
+        EXPECT_EQ(r.exit_code, 124) << args << "\n" << r.output;
+        const bool boxes = r.output.find("status window: DS_ERROR: NODRIVER") != std::string::npos;
+        EXPECT_EQ(boxes, *args == '\0') << args << "\n" << r.output;
+    }
+}
 #endif
 
 }  // namespace
