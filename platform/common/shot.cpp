@@ -98,8 +98,10 @@ std::string shot_next_name(const std::string& folder) {
 
 bool shot_write_png(const std::string& path, const uint8_t* pixels, int32_t pitch,
                     const uint32_t* palette) {
-    // "x": a file that appeared meanwhile is kept, not overwritten.
-    std::FILE* f = std::fopen(path.c_str(), "wbx");
+    // A file of that name is the player's: it is kept, not overwritten.
+    std::error_code ec;
+    if (fs::exists(path, ec) || ec) return false;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;

@@ -33,6 +33,8 @@ import threading
 import time
 import zlib
 
+# No __pycache__ in the checkout: ./test leaves it as it was.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cdp import Browser, CdpError  # noqa: E402
 
