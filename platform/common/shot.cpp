@@ -65,7 +65,7 @@ int shot_number(const std::string& name) {
 }
 
 std::string numbered(const std::string& folder, int n) {
-    char name[16];
+    char name[32];  // room for any int, though n is 1 to 9999
     std::snprintf(name, sizeof name, "tav-%04d.png", n);
     return (fs::path(folder) / name).string();
 }
