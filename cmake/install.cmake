@@ -49,18 +49,28 @@ install(FILES ${CMAKE_SOURCE_DIR}/dist/tav.desktop
 install(FILES ${CMAKE_SOURCE_DIR}/dist/tav.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 
-# The man pages name the data folder and the version.
+# The man pages name the data folder and the version; they are installed
+# compressed, as Debian keeps them.
 if(IS_ABSOLUTE ${TAV_INSTALL_DATADIR})
   set(TAV_DATA_FULL ${TAV_INSTALL_DATADIR})
 else()
   set(TAV_DATA_FULL ${CMAKE_INSTALL_PREFIX}/${TAV_INSTALL_DATADIR})
 endif()
+find_program(TAV_GZIP gzip REQUIRED)
+set(TAV_MAN_PAGES)
 foreach(page tav.6 tav-headless.6 tav-tool.1 tav-render.1)
-  configure_file(${CMAKE_SOURCE_DIR}/dist/man/${page} ${CMAKE_BINARY_DIR}/man/${page} @ONLY)
+  set(text ${CMAKE_BINARY_DIR}/man/${page})
+  configure_file(${CMAKE_SOURCE_DIR}/dist/man/${page} ${text} @ONLY)
+  add_custom_command(
+    OUTPUT ${text}.gz
+    COMMAND ${TAV_GZIP} -9nkf ${text}
+    DEPENDS ${text}
+    VERBATIM)
+  list(APPEND TAV_MAN_PAGES ${text}.gz)
   string(REGEX REPLACE ".*\\." "" section ${page})
-  install(FILES ${CMAKE_BINARY_DIR}/man/${page}
-          DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+  install(FILES ${text}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
 endforeach()
+add_custom_target(tav_man_pages ALL DEPENDS ${TAV_MAN_PAGES})
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # cpack -G DEB (or the package target): tav_<version>_<arch>.deb, with the
