@@ -49,7 +49,7 @@ protected:
 
 TEST_F(sdl_record_test, a_recorded_game_replays_headless_with_every_check) {
     const std::string recording = folder + "/played.txt";
-    game = game_start(display, folder + "/game.log", {"TAV_RECORD=" + recording});
+    game = game_start(display, folder + "/game.log", {}, {"--record", "played.txt"});
     // Until the window covers the display, the pointer is kept to its
     // first 800 x 600; the game takes moves from the start.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
