@@ -140,6 +140,21 @@ TEST_F(sdl_record_test, a_recorded_game_replays_headless_with_every_check) {
         << "move of pass " << edit->pass << "\n" << moved.output;
 }
 
+// A recording that cannot be written is told before the game starts, not
+// found missing after the game.
+class sdl_record_option_test : public game_test {};
+
+TEST_F(sdl_record_option_test, a_recording_that_cannot_be_written_stops_the_game_at_once) {
+    install(minimal_game());
+    const process_result r = run_command(
+        "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 timeout 20 " +
+        shell_quote(TAV_SDL_GAME) + " --record no/such/folder/played.txt");
+    EXPECT_EQ(r.exit_code, 2) << r.output;
+    EXPECT_NE(r.output.find("tav: cannot write the recording "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("no/such/folder/played.txt"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("rhf_load"), std::string::npos) << "the game started";
+}
+
 #endif
 
 }  // namespace
