@@ -28,7 +28,7 @@
 #include "tools/diag.h"
 #include "tools/font.h"
 #include "tools/hpx.h"
-#include "tools/icon.h"
+#include "tools/ico.h"
 #include "tools/level.h"
 #include "tools/level_show.h"
 #include "tools/manifest.h"
@@ -292,7 +292,7 @@ int run_vrk_dump(const command_line& c) {
 int run_icon_build(const command_line& c) {
     tool_error err;
     std::string ico;
-    return finish(icon_from_png(c.args[0], &ico, &err) && write_whole_file(c.output, ico, &err),
+    return finish(ico_from_png(c.args[0], &ico, &err) && write_whole_file(c.output, ico, &err),
                   err);
 }
 

@@ -49,6 +49,9 @@ var tavPage = (function () {
     if (testing && query.has('drop')) FS.unlink('/' + query.get('drop'));
     if (!(testing && query.has('nosound'))) audioStart();
     running = true;
+    // The ship goes where the pointer of the starting click stands, not
+    // to the corner until the pointer moves.
+    if (pointerSeen) post(MOVE, 0, lastX, lastY);
     test.started = true;
     const swaps = testing ? query.getAll('file') : [];
     Promise.all(swaps.map((url) => fetch(url)
@@ -68,6 +71,7 @@ var tavPage = (function () {
   const input = [];
   let buttons = 0;   // pointer buttons as last seen: 1 left, 2 right
   let lastX = 0, lastY = 0;
+  let pointerSeen = false;  // lastX and lastY are where the pointer stands
 
   function post(type, detail, x, y) {
     if (running && !boxOpen) input.push(type, detail, x, y);
@@ -90,6 +94,7 @@ var tavPage = (function () {
     const r = canvas.getBoundingClientRect();
     lastX = Math.floor((e.clientX - r.left) * W / r.width);
     lastY = Math.floor((e.clientY - r.top) * H / r.height);
+    pointerSeen = true;
     post(MOVE, 0, lastX, lastY);
     setButtons(e.buttons & 3);
     if (running && e.type === 'pointerdown') {
@@ -296,7 +301,7 @@ var tavPage = (function () {
 
   const test = {
     started: false, ended: null, shown: 0, boxes: [], played: 0, loud: 0,
-    audio: null,
+    audio: null, checks: [],
     permits: 0, ran: 0, resumeTick: null, idleWaiters: [],
     // One tick per wait, and only as many as the test has allowed.
     waitTick(ran) {
@@ -348,6 +353,8 @@ var tavPage = (function () {
           x: r.left + r.width / 2, y: r.top + r.height / 2,
         };
       },
+      // The game's checkpoints so far, as [pass, hash in hex].
+      checks() { return test.checks; },
       // The canvas as base64 RGBA, 800 x 600.
       picture() {
         const data = ctx.getImageData(0, 0, W, H).data;
@@ -387,5 +394,6 @@ var tavPage = (function () {
     clockStop() { clockStart = null; },
     waitTick, setPicture, present,
     audioOpen, audioRing, audioPlay, audioCursor,
+    check(pass, hash) { test.checks.push([pass, hash]); },
   };
 })();

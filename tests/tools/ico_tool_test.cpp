@@ -5,7 +5,7 @@
 
 #include "tests/support/harness.h"
 #include "tests/support/process.h"
-#include "tools/icon.h"
+#include "tools/ico.h"
 #include "tools/png_io.h"
 
 namespace {
@@ -24,11 +24,11 @@ const uint8_t* pixel(const std::vector<uint8_t>& rgba, uint32_t size, uint32_t x
     return &rgba[(y * size + x) * 4];
 }
 
-TEST(icon_tool, a_small_image_is_enlarged_by_whole_factors_and_centred) {
+TEST(ico_tool, a_small_image_is_enlarged_by_whole_factors_and_centred) {
     // 3 x 2: red, green, blue over three transparent pixels; 16 / 3 gives 5.
     const png_pixels im = image(3, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
                                        0, 0, 0, 0,   0, 0, 0, 0,     0, 0, 0, 0});
-    const std::vector<uint8_t> out = icon_fit(im, 16);
+    const std::vector<uint8_t> out = ico_fit(im, 16);
     ASSERT_EQ(out.size(), 16u * 16 * 4);
     // 15 x 10 from column 0, row 3.
     for (uint32_t y = 0; y < 16; ++y) {
@@ -43,7 +43,7 @@ TEST(icon_tool, a_small_image_is_enlarged_by_whole_factors_and_centred) {
     }
 }
 
-TEST(icon_tool, a_large_image_is_averaged_by_coverage_and_opacity) {
+TEST(ico_tool, a_large_image_is_averaged_by_coverage_and_opacity) {
     // 6 x 6 into 2: each new pixel covers 3 x 3; in the first block one
     // opaque red pixel among transparent ones of another colour, the rest
     // opaque grey.
@@ -57,7 +57,7 @@ TEST(icon_tool, a_large_image_is_averaged_by_coverage_and_opacity) {
             else rgba.insert(rgba.end(), {90, 90, 90, 255});
         }
     }
-    const std::vector<uint8_t> out = icon_fit(image(6, 6, rgba), 2);
+    const std::vector<uint8_t> out = ico_fit(image(6, 6, rgba), 2);
     const uint8_t* first = pixel(out, 2, 0, 0);
     EXPECT_EQ(first[0], 200);  // the transparent pixels lend no colour
     EXPECT_EQ(first[2], 0);
@@ -67,7 +67,7 @@ TEST(icon_tool, a_large_image_is_averaged_by_coverage_and_opacity) {
 
     // 48 into 32: pixels partly under a new one count by their share, so
     // an opaque image stays opaque everywhere.
-    const std::vector<uint8_t> solid = icon_fit(image(48, 48, std::vector<uint8_t>(48 * 48 * 4, 255)), 32);
+    const std::vector<uint8_t> solid = ico_fit(image(48, 48, std::vector<uint8_t>(48 * 48 * 4, 255)), 32);
     for (size_t i = 0; i < solid.size(); ++i) ASSERT_EQ(solid[i], 255) << i;
 }
 
@@ -76,9 +76,9 @@ uint32_t le16(const std::string& s, size_t at) {
 }
 uint32_t le32(const std::string& s, size_t at) { return le16(s, at) | le16(s, at + 2) << 16; }
 
-class icon_file_test : public game_test {};
+class ico_file_test : public game_test {};
 
-TEST_F(icon_file_test, the_ico_holds_every_size_as_a_bitmap_with_its_mask_and_the_largest_as_png) {
+TEST_F(ico_file_test, the_ico_holds_every_size_as_a_bitmap_with_its_mask_and_the_largest_as_png) {
     // 8 x 8, a diagonal of opaque colours on transparency.
     std::vector<uint8_t> rgba(8 * 8 * 4, 0);
     for (uint32_t i = 0; i < 8; ++i) {
@@ -103,14 +103,14 @@ TEST_F(icon_file_test, the_ico_holds_every_size_as_a_bitmap_with_its_mask_and_th
     size_t next = 6 + 16 * 4;
     for (uint32_t i = 0; i < 4; ++i) {
         const size_t entry = 6 + 16 * i;
-        const uint32_t size = ICON_SIZES[i];
+        const uint32_t size = ICO_SIZES[i];
         EXPECT_EQ(static_cast<uint8_t>(ico[entry]), size & 0xFF) << size;  // 0 for 256
         EXPECT_EQ(le16(ico, entry + 6), 32u) << size;
         const uint32_t bytes_in = le32(ico, entry + 8), offset = le32(ico, entry + 12);
         ASSERT_EQ(offset, next) << size;
         ASSERT_LE(static_cast<size_t>(offset) + bytes_in, ico.size()) << size;
         next = offset + bytes_in;
-        const std::vector<uint8_t> want = icon_fit(art, size);
+        const std::vector<uint8_t> want = ico_fit(art, size);
 
         if (size == 256) {
             ASSERT_EQ(ico.compare(offset, 8, "\x89PNG\r\n\x1a\n"), 0);

@@ -13,20 +13,20 @@ namespace tool {
 
 // The square sizes of the icon's images, smallest first: what Windows
 // shows in title bars, the task bar, Explorer's lists and its large views.
-constexpr uint32_t ICON_SIZES[] = {16, 32, 48, 256};
+constexpr uint32_t ICO_SIZES[] = {16, 32, 48, 256};
 
 // The image fitted into a size x size square, centred on transparency:
 // an image that fits is enlarged by the largest whole factor that still
 // fits, pixels kept sharp; a larger one is reduced by averaging the
 // pixels under each new one, weighted by their opacity. RGBA quadruples.
-std::vector<uint8_t> icon_fit(const png_pixels& im, uint32_t size);
+std::vector<uint8_t> ico_fit(const png_pixels& im, uint32_t size);
 
-// The .ico file: one image per ICON_SIZES, the largest as a PNG, the
+// The .ico file: one image per ICO_SIZES, the largest as a PNG, the
 // others as 32-bit bitmaps with their opacity mask.
-std::string icon_encode(const png_pixels& im);
+std::string ico_encode(const png_pixels& im);
 
-// icon_encode of a PNG file; false with an error when the image cannot be
+// ico_encode of a PNG file; false with an error when the image cannot be
 // read or is empty.
-bool icon_from_png(const std::string& path, std::string* ico, tool_error* err);
+bool ico_from_png(const std::string& path, std::string* ico, tool_error* err);
 
 }  // namespace tool
