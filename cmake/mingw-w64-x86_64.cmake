@@ -25,3 +25,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Every program stands alone: libgcc, libstdc++ and winpthread go into the
 # executable, so that it needs only the DLLs that come with Windows.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# MinGW's C library declares the POSIX reentrant time functions (gmtime_r,
+# localtime_r) only when they are asked for.
+set(CMAKE_CXX_FLAGS_INIT "-D_POSIX_THREAD_SAFE_FUNCTIONS=200112L")
