@@ -119,11 +119,14 @@ protected:
             write_file(f, b);
         }
     }
-    // Starts `wine tav.exe` in the test's folder on the display; `env` is
+    // Starts `wine EXE` (tav.exe in the test's folder unless told) in
+    // the folder `in` (the test's, unless told) on the display; `env` is
     // what wine_env gives, and more.
-    void start_game(const std::string& env) {
+    void start_game(const std::string& env, const std::string& exe = "tav.exe",
+                    const std::string& in = "") {
         const std::string log = folder + "/game.log";
-        const std::string command = "exec env " + env + "wine tav.exe";
+        const std::string command = (in.empty() ? "" : "cd " + shell_quote(in) + " && ") +
+                                    "exec env " + env + "wine " + shell_quote(exe);
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
@@ -292,6 +295,22 @@ TEST_F(windows_test, tav_exe_in_real_time_fits_its_picture_follows_the_pointer_e
     }
     xdotool("mouseup 1");
     EXPECT_TRUE(fired);
+    end_with_a_key();
+}
+
+// Started from a folder without nur.rhf (a shortcut, a console elsewhere),
+// the game takes its files from the folder of tav.exe.
+TEST_F(windows_test, tav_exe_in_real_time_started_elsewhere_takes_the_files_beside_it) {
+    start_display();
+    install(minimal_game());
+    const std::string game_dir = folder + "/TAV game";
+    std::filesystem::create_directories(game_dir);
+    std::filesystem::create_directories(folder + "/elsewhere");
+    for (const char* f : {"tav.exe", "nur.rhf", "output.vrk"}) {
+        std::filesystem::rename(folder + "/" + f, game_dir + "/" + f);
+    }
+    start_game(wine_env() + "SDL_AUDIODRIVER=dummy ", game_dir + "/tav.exe", folder + "/elsewhere");
+    EXPECT_EQ(wait_for_picture(display, fit_rect{0, 32, 1280, 960}, 60), "") << game_output(game);
     end_with_a_key();
 }
 
