@@ -9,6 +9,12 @@
 #include <map>
 #include <memory>
 
+#if __has_include(<valgrind/memcheck.h>)
+#include <valgrind/memcheck.h>
+#else
+#define VALGRIND_MAKE_MEM_UNDEFINED(p, n) ((void)(p), (void)(n))
+#endif
+
 #include "app/app.h"
 #include "platform/common/queue.h"
 #include "platform/common/stdio_file.h"
@@ -230,8 +236,16 @@ void plat_exit_process(int32_t code) { throw sim_exit{code}; }
 void* plat_alloc(uint32_t size) {
     if (st->fail_alloc_size && size == st->fail_alloc_size) return nullptr;
     if (st->alloc_limit && size > st->alloc_limit) return nullptr;
-    void* p = std::calloc(size ? size : 1, 1);
-    if (p) st->allocations.push_back(p);
+    // Fresh memory holds a pattern, not zeros, as the SDL and web builds'
+    // malloc gives garbage: a read of a byte the game never wrote then
+    // changes what the tests and the fuzzers see, and valgrind is told that
+    // the pattern is not written. What the game needs zeroed it zeroes
+    // itself.
+    void* p = std::malloc(size ? size : 1);
+    if (!p) return nullptr;
+    std::memset(p, SIM_ALLOC_FILL, size ? size : 1);
+    VALGRIND_MAKE_MEM_UNDEFINED(p, size ? size : 1);
+    st->allocations.push_back(p);
     return p;
 }
 
@@ -248,7 +262,7 @@ struct plat_file {
 plat_file* plat_file_open(const char* name) {
     auto found = st->files.find(name);
     if (found != st->files.end()) return new plat_file{nullptr, found->second, 0};
-    std::FILE* f = std::fopen(name, "rb");
+    std::FILE* f = stdio_file_open(name);
     return f ? new plat_file{f, nullptr, 0} : nullptr;
 }
 
