@@ -42,7 +42,7 @@ struct sim_state {
     std::vector<sim_op> calls;
     std::vector<sim_box> boxes;
     std::vector<plat_msg> default_calls;
-    std::vector<void*> allocations;
+    std::vector<std::pair<void*, uint32_t>> allocations;  // with their sizes
     std::map<std::string, file_bytes> files;
     uint32_t fail_alloc_size = 0;
     uint32_t alloc_limit = 0;
@@ -96,12 +96,36 @@ void tick() {
     st->timer(1, 0, st->timer_user, 0, 0);
 }
 
+// Buffers of earlier runs, by size, kept for the next run's requests of
+// the same size: a fuzz target asks for the same megabyte blocks thousands
+// of times a second, and fresh pages to fill each time would cost more in
+// page faults than the run itself. Capped, the rest goes back.
+constexpr uint64_t SPARE_LIMIT = 64u << 20;
+std::multimap<uint32_t, void*> spare;
+uint64_t spare_bytes = 0;
+
+void* take_spare(uint32_t size) {
+    const auto found = spare.find(size);
+    if (found == spare.end()) return nullptr;
+    void* p = found->second;
+    spare.erase(found);
+    spare_bytes -= size;
+    return p;
+}
+
 }  // namespace
 
 // ---- control ---------------------------------------------------------------
 
 void sim_reset() {
-    for (void* p : st->allocations) std::free(p);
+    for (const auto& [p, size] : st->allocations) {
+        if (spare_bytes + size <= SPARE_LIMIT) {
+            spare.emplace(size, p);
+            spare_bytes += size;
+        } else {
+            std::free(p);
+        }
+    }
     // The screen's memory stays with the process: making the surface fills
     // it again, and a fresh 600 KB every run (a fuzz target runs thousands
     // a second) would cost more in page faults than the run itself.
@@ -241,11 +265,13 @@ void* plat_alloc(uint32_t size) {
     // changes what the tests and the fuzzers see, and valgrind is told that
     // the pattern is not written. What the game needs zeroed it zeroes
     // itself.
-    void* p = std::malloc(size ? size : 1);
+    const uint32_t n = size ? size : 1;
+    void* p = take_spare(n);
+    if (!p) p = std::malloc(n);
     if (!p) return nullptr;
-    std::memset(p, SIM_ALLOC_FILL, size ? size : 1);
-    VALGRIND_MAKE_MEM_UNDEFINED(p, size ? size : 1);
-    st->allocations.push_back(p);
+    std::memset(p, SIM_ALLOC_FILL, n);
+    VALGRIND_MAKE_MEM_UNDEFINED(p, n);
+    st->allocations.emplace_back(p, n);
     return p;
 }
 
