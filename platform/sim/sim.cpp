@@ -100,8 +100,10 @@ void tick() {
 // the same size: a fuzz target asks for the same megabyte blocks thousands
 // of times a second, and fresh pages to fill each time would cost more in
 // page faults than the run itself. Capped, the rest goes back.
+// The list is never destroyed, so that the leak checker at exit still
+// finds the blocks through it.
 constexpr uint64_t SPARE_LIMIT = 64u << 20;
-std::multimap<uint32_t, void*> spare;
+std::multimap<uint32_t, void*>& spare = *new std::multimap<uint32_t, void*>;
 uint64_t spare_bytes = 0;
 
 void* take_spare(uint32_t size) {
