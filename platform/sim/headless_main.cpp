@@ -9,7 +9,6 @@
 // written (the --audio file's samples) the effect's first sample lands.
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -19,6 +18,7 @@
 #include "platform/sim/image_out.h"
 #include "platform/sim/script.h"
 #include "platform/sim/sim.h"
+#include "tools/cli.h"
 
 namespace {
 
@@ -36,18 +36,7 @@ const char usage_text[] =
     "  --sfx               once the run is over, every sound effect started, one a\n"
     "                      line: sfx PASS NAME CHANNEL LENGTH OFFSET\n";
 
-int usage(const char* what) {
-    std::fprintf(stderr, "tav-headless: %s\n%s", what, usage_text);
-    return 2;
-}
-
-bool parse_count(const char* s, uint32_t* out) {
-    char* end = nullptr;
-    const unsigned long long v = std::strtoull(s, &end, 10);
-    if (!*s || *end || v == 0 || v > UINT32_MAX) return false;
-    *out = static_cast<uint32_t>(v);
-    return true;
-}
+int usage(const std::string& what) { return cli_usage("tav-headless", what, usage_text); }
 
 }  // namespace
 
@@ -68,7 +57,7 @@ int main(int argc, char** argv) {
             std::printf("tav-headless %s\n", TAV_VERSION);
             return 0;
         } else if (arg == "--frames" && has_value) {
-            if (!parse_count(argv[++i], &frames)) return usage("bad --frames");
+            if (!cli_count(argv[++i], UINT32_MAX, &frames)) return usage("bad --frames");
         } else if (arg == "--input" && has_value) {
             input = argv[++i];
         } else if (arg == "--shot" && has_value) {
@@ -76,7 +65,7 @@ int main(int argc, char** argv) {
             const size_t colon = v.find(':');
             uint32_t k = 0;
             if (colon == std::string::npos || colon + 1 == v.size() ||
-                !parse_count(v.substr(0, colon).c_str(), &k)) {
+                !cli_count(v.substr(0, colon).c_str(), UINT32_MAX, &k)) {
                 return usage("--shot takes K:FILE.png");
             }
             shots.emplace(k, v.substr(colon + 1));
@@ -87,15 +76,14 @@ int main(int argc, char** argv) {
         } else if (arg == "--sfx") {
             print_sfx = true;
         } else {
-            return usage(("unknown or incomplete option " + arg).c_str());
+            return usage("unknown or incomplete option " + arg);
         }
     }
     if (frames == 0) return usage("--frames N is required");
     // A shot after the last pass would silently never be taken.
     if (!shots.empty() && shots.rbegin()->first > frames) {
-        return usage(("--shot " + std::to_string(shots.rbegin()->first) +
-                      " is beyond --frames " + std::to_string(frames))
-                         .c_str());
+        return usage("--shot " + std::to_string(shots.rbegin()->first) +
+                     " is beyond --frames " + std::to_string(frames));
     }
 
     sim_reset();

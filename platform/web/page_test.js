@@ -39,7 +39,12 @@
   window.tavTestHooks = {
     stepped: !query.has('realtime'),
     noSound: query.has('nosound'),
-    attach(p) { page = p; },
+    // page.js hands over what it lets the test see; only then is
+    // window.tavTest there.
+    attach(p) {
+      page = p;
+      window.tavTest = tavTest;
+    },
     idle: idle,
     // One tick per wait, and only as many as the test has allowed.
     waitTick(ran) {
@@ -58,7 +63,7 @@
     },
   };
 
-  window.tavTest = {
+  const tavTest = {
     // Lets the game run `n` more frames; resolves once it waits for the
     // next, has opened a box or has ended.
     frames(n) {

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "core/core.h"
-#include "sound/sound.h"
+#include "sound/mixer.h"
 #include "tests/support/harness.h"
 
 namespace {
