@@ -30,6 +30,9 @@ mkdir -p "$seeds/text"
 seed_text() { { printf '%s' "$1"; cat "$2"; } > "$seeds/text/$(basename "$2").$1"; }
 seed_text L "$src/content/level.txt"
 seed_text M "$src/content/music.txt"
+# Each block of the score alone too: the whole renders every instrument,
+# which makes each of its mutations slow.
+awk -v out="$seeds/text" 'BEGIN { RS = "" } { f = out "/music.block" NR ".M"; printf "M%s\n", $0 > f; close(f) }' "$src/content/music.txt"
 for f in "$src"/content/sounds/*.txt; do seed_text S "$f"; done
 seed_text F "$src/content/manifest.txt"
 seed_text P "$src/content/palette.txt"
