@@ -9,16 +9,22 @@
 // written (the --audio file's samples) the effect's first sample lands.
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 
+#include "platform/common/data_dir.h"
 #include "platform/common/stdio_file.h"
 #include "platform/sim/image_out.h"
 #include "platform/sim/script.h"
 #include "platform/sim/sim.h"
 #include "tools/cli.h"
+
+#ifndef TAV_DATA_RELATIVE
+#define TAV_DATA_RELATIVE ""
+#endif
 
 namespace {
 
@@ -26,7 +32,8 @@ const char usage_text[] =
     "usage: tav-headless --frames N [--input FILE] [--shot K:FILE.png]... "
     "[--audio FILE.wav] [--no-sound] [--sfx]\n"
     "       tav-headless --help | --version\n"
-    "Runs the game on the simulated platform in the current folder.\n"
+    "Runs the game on the simulated platform in the first folder that holds\n"
+    "nur.rhf: the current one, $TAV_DATA_DIR, its own, the installed data folder.\n"
     "  --frames N          at most N passes of the frame loop, then the quit message\n"
     "  --input FILE        events, one a line: K EVENT [ARGS], posted before pass K\n"
     "                      (move X Y, down, up, rdown, rup, char C, quit; # comments)\n"
@@ -85,6 +92,17 @@ int main(int argc, char** argv) {
         return usage("--shot " + std::to_string(shots.rbegin()->first) +
                      " is beyond --frames " + std::to_string(frames));
     }
+
+    // The files named on the command line are the user's, from where the
+    // run was started; the game's own may be in another folder.
+    std::error_code ec;
+    const auto from_here = [&](std::string& path) {
+        if (!path.empty()) path = std::filesystem::absolute(path, ec).string();
+    };
+    from_here(input);
+    from_here(audio);
+    for (auto& shot : shots) from_here(shot.second);
+    data_dir_enter(data_dir_exe_folder(), TAV_DATA_RELATIVE);
 
     sim_reset();
     sim_echo_boxes(true);

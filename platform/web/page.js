@@ -45,6 +45,9 @@ var tavPage = (function () {
     say('');
     if (!(hooks && hooks.noSound)) audioStart();
     running = true;
+    // The ship goes where the pointer of the starting click stands, not
+    // to the corner until the pointer moves.
+    if (pointerSeen) post(MOVE, 0, lastX, lastY);
     test.started = true;
     const before = hooks ? hooks.beforeStart(FS) : Promise.resolve();
     before.then(() => Module.callMain([]));
@@ -61,6 +64,7 @@ var tavPage = (function () {
   const input = [];
   let buttons = 0;   // pointer buttons as last seen: 1 left, 2 right
   let lastX = 0, lastY = 0;
+  let pointerSeen = false;  // lastX and lastY are where the pointer stands
 
   function post(type, detail, x, y) {
     if (running && !boxOpen) input.push(type, detail, x, y);
@@ -83,6 +87,7 @@ var tavPage = (function () {
     const r = canvas.getBoundingClientRect();
     lastX = Math.floor((e.clientX - r.left) * W / r.width);
     lastY = Math.floor((e.clientY - r.top) * H / r.height);
+    pointerSeen = true;
     post(MOVE, 0, lastX, lastY);
     setButtons(e.buttons & 3);
     if (running && e.type === 'pointerdown') {
