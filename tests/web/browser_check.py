@@ -475,7 +475,7 @@ def grown(args, browser, checks, url, work):
     """After the memory grew the page still shows what tav-headless shows,
     and still plays the music."""
     folder = big_music(args, work)
-    expected, sim_sound = headless_run(args, work, "", 200, (200,), folder)
+    expected, sim_sound = headless_run(args, work, START_MOVE, 200, (200,), folder)
     start_page(browser, checks, url + "&file=test-files/bigmusic/output.vrk",
                "with memory grown for the music")
     state = at_pace(browser, 200)
