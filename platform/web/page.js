@@ -322,7 +322,7 @@ var tavPage = (function () {
   // hooks.attach; the page itself only keeps them.
   const test = {
     started: false, ended: null, shown: 0, boxes: [], played: 0, loud: 0,
-    audio: null,
+    audio: null, checks: [],
     waitTick(ran) { return hooks.waitTick(ran); },
     idle() { if (hooks) hooks.idle(); },
   };
@@ -362,5 +362,7 @@ var tavPage = (function () {
     clockStop() { clockStart = null; },
     waitTick, setPicture, present,
     audioOpen, audioRing, audioPlay, audioCursor,
+    // Kept for the test page only: the release page would only pile them up.
+    check(pass, hash) { if (hooks) test.checks.push([pass, hash]); },
   };
 })();

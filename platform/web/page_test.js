@@ -98,6 +98,8 @@
         x: r.left + r.width / 2, y: r.top + r.height / 2,
       };
     },
+    // The game's checkpoints so far, as [pass, hash in hex].
+    checks() { return page.test.checks; },
     // The canvas as base64 RGBA, 800 x 600.
     picture() {
       const data = page.picture();

@@ -427,6 +427,16 @@ def demo(args, browser, checks, url, out, work):
     start_page(browser, checks, url, "the demo script")
     replay(browser, script, DEMO_PASS)
     rgb = rgba_to_rgb(base64.b64decode(browser.evaluate("tavTest.picture()")))
+    # Its checkpoints are the game's hashes in tav-headless: the page must
+    # come to the same ones at the same passes.
+    wanted = [[int(w[0]), w[2]] for w in (line.split() for line in script.splitlines())
+              if len(w) == 3 and w[1] == "check" and int(w[0]) <= DEMO_PASS]
+    got = browser.evaluate("tavTest.checks()")
+    wrong = [(k, h, dict(got).get(k)) for k, h in wanted if dict(got).get(k) != h]
+    checks.check(bool(wanted) and not wrong and len(got) == len(wanted),
+                 "the demo script: the page's %d checkpoints are the script's" % len(wanted),
+                 "first mismatch (pass, script, page): %s" % (wrong[:1] or "none") +
+                 "; %d checkpoints on the page" % len(got))
     count, first = differences(rgb, expected[DEMO_PASS])
     if not checks.check(count == 0, "the demo script: pass %d shows what tav-headless "
                         "shows" % DEMO_PASS, "%d pixels differ, the first at %s; see %s"
