@@ -73,7 +73,7 @@ bytes entry(const uint8_t* data, size_t size, const char* name) {
 
 // The frames to run: the script's, or the sweep's when the input has no
 // script that parses.
-uint32_t script(const bytes& text) {
+uint32_t post_script(const bytes& text) {
     std::vector<script_event> events;
     std::string error;
     if (text.empty() || !parse_script(std::string(text.begin(), text.end()), &events, &error) ||
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_run run(bytes(data, data + size));
     const bytes module = entry(data, size, "output.vrk");
     if (!module.empty()) sim_add_file("output.vrk", module);
-    const uint32_t frames = script(entry(data, size, "input.txt"));
+    const uint32_t frames = post_script(entry(data, size, "input.txt"));
     sim_set_frame_limit(frames + 1);
     const int32_t code = sim_run();
     // A damaged module ends the game through its "Erreur" box with code 2
