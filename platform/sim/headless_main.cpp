@@ -22,6 +22,7 @@
 
 #include "platform/common/data_dir.h"
 #include "platform/common/recorder.h"
+#include "platform/common/stdio_file.h"
 #include "platform/sim/image_out.h"
 #include "platform/sim/script.h"
 #include "platform/sim/sim.h"
@@ -128,15 +129,18 @@ int main(int argc, char** argv) {
     if (no_sound) sim_fail(sim_op::ds_create, DSERR_NODRIVER);
 
     if (!input.empty()) {
-        std::ifstream in(input, std::ios::binary);
+        std::FILE* in = stdio_file_open(input.c_str());
         if (!in) {
             std::fprintf(stderr, "tav-headless: %s: cannot read\n", input.c_str());
             return 2;
         }
-        std::stringstream text;
-        text << in.rdbuf();
+        std::string text;
+        char chunk[4096];
+        size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, n);
+        std::fclose(in);
         std::string error;
-        if (!parse_script(text.str(), &recorded, &error)) {
+        if (!parse_script(text, &recorded, &error)) {
             std::fprintf(stderr, "tav-headless: %s: %s\n", input.c_str(),
                          error.c_str());
             return 2;

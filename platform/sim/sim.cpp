@@ -9,6 +9,12 @@
 #include <map>
 #include <memory>
 
+#if __has_include(<valgrind/memcheck.h>)
+#include <valgrind/memcheck.h>
+#else
+#define VALGRIND_MAKE_MEM_UNDEFINED(p, n) ((void)(p), (void)(n))
+#endif
+
 #include "app/app.h"
 #include "platform/common/queue.h"
 #include "platform/common/recorder.h"
@@ -37,7 +43,7 @@ struct sim_state {
     std::vector<sim_op> calls;
     std::vector<sim_box> boxes;
     std::vector<plat_msg> default_calls;
-    std::vector<void*> allocations;
+    std::vector<std::pair<void*, uint32_t>> allocations;  // with their sizes
     std::map<std::string, file_bytes> files;
     uint32_t fail_alloc_size = 0;
     uint32_t alloc_limit = 0;
@@ -103,12 +109,38 @@ void tick() {
     st->timer(1, 0, st->timer_user, 0, 0);
 }
 
+// Buffers of earlier runs, by size, kept for the next run's requests of
+// the same size: a fuzz target asks for the same megabyte blocks thousands
+// of times a second, and fresh pages to fill each time would cost more in
+// page faults than the run itself. Capped, the rest goes back.
+// The list is never destroyed, so that the leak checker at exit still
+// finds the blocks through it.
+constexpr uint64_t SPARE_LIMIT = 64u << 20;
+std::multimap<uint32_t, void*>& spare = *new std::multimap<uint32_t, void*>;
+uint64_t spare_bytes = 0;
+
+void* take_spare(uint32_t size) {
+    const auto found = spare.find(size);
+    if (found == spare.end()) return nullptr;
+    void* p = found->second;
+    spare.erase(found);
+    spare_bytes -= size;
+    return p;
+}
+
 }  // namespace
 
 // ---- control ---------------------------------------------------------------
 
 void sim_reset() {
-    for (void* p : st->allocations) std::free(p);
+    for (const auto& [p, size] : st->allocations) {
+        if (spare_bytes + size <= SPARE_LIMIT) {
+            spare.emplace(size, p);
+            spare_bytes += size;
+        } else {
+            std::free(p);
+        }
+    }
     // The screen's memory stays with the process: making the surface fills
     // it again, and a fresh 600 KB every run (a fuzz target runs thousands
     // a second) would cost more in page faults than the run itself.
@@ -257,8 +289,18 @@ void plat_exit_process(int32_t code) { throw sim_exit{code}; }
 void* plat_alloc(uint32_t size) {
     if (st->fail_alloc_size && size == st->fail_alloc_size) return nullptr;
     if (st->alloc_limit && size > st->alloc_limit) return nullptr;
-    void* p = std::calloc(size ? size : 1, 1);
-    if (p) st->allocations.push_back(p);
+    // Fresh memory holds a pattern, not zeros, as the SDL and web builds'
+    // malloc gives garbage: a read of a byte the game never wrote then
+    // changes what the tests and the fuzzers see, and valgrind is told that
+    // the pattern is not written. What the game needs zeroed it zeroes
+    // itself.
+    const uint32_t n = size ? size : 1;
+    void* p = take_spare(n);
+    if (!p) p = std::malloc(n);
+    if (!p) return nullptr;
+    std::memset(p, SIM_ALLOC_FILL, n);
+    VALGRIND_MAKE_MEM_UNDEFINED(p, n);
+    st->allocations.emplace_back(p, n);
     return p;
 }
 
@@ -275,7 +317,7 @@ struct plat_file {
 plat_file* plat_file_open(const char* name) {
     auto found = st->files.find(name);
     if (found != st->files.end()) return new plat_file{nullptr, found->second, 0};
-    std::FILE* f = std::fopen(name, "rb");
+    std::FILE* f = stdio_file_open(name);
     return f ? new plat_file{f, nullptr, 0} : nullptr;
 }
 

@@ -69,6 +69,9 @@ void sim_reset();
 // The next `times` calls of `op` return `result` (for create_window and
 // time_set_event any nonzero result means "no handle").
 void sim_fail(sim_op op, int32_t result, uint32_t times = UINT32_MAX);
+// Every byte of a buffer that plat_alloc hands out, until the game writes it.
+constexpr uint8_t SIM_ALLOC_FILL = 0xA5;
+
 // plat_alloc refuses every request of exactly this many bytes.
 void sim_fail_alloc(uint32_t size);
 // plat_alloc refuses every request of more than this many bytes, as a
