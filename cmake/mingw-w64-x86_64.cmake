@@ -26,6 +26,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # executable, so that it needs only the DLLs that come with Windows.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# MinGW's C library declares the POSIX reentrant time functions (gmtime_r,
-# localtime_r) only when they are asked for.
-set(CMAKE_CXX_FLAGS_INIT "-D_POSIX_THREAD_SAFE_FUNCTIONS=200112L")

@@ -14,6 +14,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Every string here is UTF-8, as SDL gives the executable's folder; a path
+// made from a narrow string would be read in Windows' ANSI code page there,
+// and a folder named with any other letters would not be found.
+fs::path from_utf8(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
+
+std::string to_utf8(const fs::path& p) {
+    const std::u8string u = p.u8string();
+    return std::string(u.begin(), u.end());
+}
+
 bool holds_archive(const fs::path& folder) {
     std::error_code ec;
     return fs::is_regular_file(folder / "nur.rhf", ec);
@@ -24,41 +34,41 @@ bool holds_archive(const fs::path& folder) {
 std::string data_dir_find(const data_dir_places& p) {
     fs::path installed;
     if (!p.installed.empty()) {
-        const fs::path rel(p.installed);
+        const fs::path rel = from_utf8(p.installed);
         if (rel.is_absolute()) {
             installed = rel;
         } else if (!p.exe_folder.empty()) {
-            installed = fs::path(p.exe_folder) / rel;
+            installed = from_utf8(p.exe_folder) / rel;
         }
     }
     for (const fs::path& folder :
-         {fs::path(p.current), fs::path(p.env), fs::path(p.exe_folder), installed}) {
-        if (!folder.empty() && holds_archive(folder)) return folder.lexically_normal().string();
+         {from_utf8(p.current), from_utf8(p.env), from_utf8(p.exe_folder), installed}) {
+        if (!folder.empty() && holds_archive(folder)) return to_utf8(folder.lexically_normal());
     }
     return "";
 }
 
 std::string data_dir_exe_folder() {
 #if defined(_WIN32)
-    char name[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, name, MAX_PATH);
+    wchar_t name[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, name, MAX_PATH);
     if (n == 0 || n == MAX_PATH) return "";
-    return fs::path(std::string(name, n)).parent_path().string();
+    return to_utf8(fs::path(std::wstring(name, n)).parent_path());
 #else
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? "" : exe.parent_path().string();
+    return ec ? "" : to_utf8(exe.parent_path());
 #endif
 }
 
 void data_dir_enter(const std::string& exe_folder, const char* installed) {
     std::error_code ec;
     data_dir_places p;
-    p.current = fs::current_path(ec).string();
+    p.current = to_utf8(fs::current_path(ec));
     const char* env = std::getenv("TAV_DATA_DIR");
     p.env = env ? env : "";
     p.exe_folder = exe_folder.empty() ? data_dir_exe_folder() : exe_folder;
     p.installed = installed ? installed : "";
     const std::string found = data_dir_find(p);
-    if (!found.empty() && found != p.current) fs::current_path(found, ec);
+    if (!found.empty() && found != p.current) fs::current_path(from_utf8(found), ec);
 }

@@ -46,8 +46,11 @@ bool recorder_open(const char* path, const char* about) {
     if (!f) return false;
     char date[64] = "an unknown date";
     const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    if (gmtime_r(&now, &utc)) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", &utc);
+    // Once, on the main thread, before the clock's thread exists: the
+    // standard call's shared result is safe here, on every system.
+    if (const std::tm* utc = std::gmtime(&now)) {
+        std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", utc);
+    }
     rec.head = std::string("# TAV ") + TAV_VERSION + " recording of " + date + "\n";
     if (about) rec.head += about;
     const bool ok = std::fputs(rec.head.c_str(), f) >= 0;

@@ -40,6 +40,7 @@ bool surface_path;
 SDL_Surface* surface_seen;
 int surface_w, surface_h;
 bool surface_dirty = true;  // the window changed size, or the palette
+bool texture_lost;          // the renderer's device was reset
 // The picture last shown and its palette, for F12: the screen memory and
 // the palette stay where they are for the whole run.
 const uint8_t* shown_pixels;
@@ -143,6 +144,11 @@ void present_to_surface(const uint8_t* pixels, const uint32_t* palette) {
 }  // namespace
 
 void sdl_picture_changed() { surface_dirty = true; }
+
+// A device reset (Direct3D loses its device when the screen's mode or the
+// session changes) takes every texture with it; the texture is made again
+// before the next frame. The frame rewrites all of it anyway.
+void sdl_picture_lost() { texture_lost = true; }
 
 void sdl_save_picture() {
     if (!shown_pixels) return;

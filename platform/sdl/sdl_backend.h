@@ -15,6 +15,9 @@ void sdl_picture_changed();
 // into the pictures folder as tav-NNNN.png (picture.cpp,
 // platform/common/shot.h), and its name to standard output.
 void sdl_save_picture();
+// Called by the window when the renderer's device was reset: its texture
+// is gone and is made again (picture.cpp).
+void sdl_picture_lost();
 // Called at the end of the process: the audio thread stops (sound.cpp).
 void sdl_close_audio();
 // Called by main before WinMain: SDL's events.

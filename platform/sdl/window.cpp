@@ -188,6 +188,9 @@ void translate(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         window_event(e.window);
         break;
+    case SDL_RENDER_DEVICE_RESET:
+        sdl_picture_lost();
+        break;
     case SDL_MOUSEMOTION:
         pointer(BACKEND_MOVE, 0, false, e.motion.x, e.motion.y);
         break;

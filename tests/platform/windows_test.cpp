@@ -303,7 +303,7 @@ TEST_F(windows_test, tav_exe_in_real_time_fits_its_picture_follows_the_pointer_e
 TEST_F(windows_test, tav_exe_in_real_time_started_elsewhere_takes_the_files_beside_it) {
     start_display();
     install(minimal_game());
-    const std::string game_dir = folder + "/TAV game";
+    const std::string game_dir = folder + "/TAV Spiele \u00dc";
     std::filesystem::create_directories(game_dir);
     std::filesystem::create_directories(folder + "/elsewhere");
     for (const char* f : {"tav.exe", "nur.rhf", "output.vrk"}) {

@@ -30,3 +30,5 @@ configure_file(${TAV_WINDOWS_SOURCES}/tav.rc.in ${CMAKE_BINARY_DIR}/tav.rc @ONLY
 target_sources(tav PRIVATE ${CMAKE_BINARY_DIR}/tav.rc)
 set_source_files_properties(${CMAKE_BINARY_DIR}/tav.rc PROPERTIES
   OBJECT_DEPENDS "${TAV_ICON};${TAV_MANIFEST}")
+# Its lines reach the console it was started from, if any.
+target_sources(tav PRIVATE ${TAV_WINDOWS_SOURCES}/console.cpp)
