@@ -95,6 +95,14 @@ void rle_case(benchmark::State& state, const blit_case& c) {
 
     std::vector<uint8_t> ours(V_SCREEN_SIZE);
     v_screen_attach(ours.data());
+    // As hpx_find does for the game's images.
+    sprite_reset();
+    if (!blit_prepare(img)) {
+        state.SkipWithError("no room for the image's form");
+        return;
+    }
+    const double encoded = static_cast<double>(archive().find(c.entry)->size);
+    state.counters["form_vs_encoded"] = blit_form_bytes() / encoded;
 
     sdl_side sdl;
     bool used[256] = {};
@@ -163,12 +171,12 @@ void rle_case(benchmark::State& state, const blit_case& c) {
         }
     }
 
-    double t_ours = 0, t_sdl = 0;
+    spread t_ours, t_sdl;
     paired(state, 64, blit_ours, blit_sdl, &t_ours, &t_sdl);
     benchmark::DoNotOptimize(ours.data());
     report(state, t_ours, t_sdl, sense::faster_than_peer, c.goal,
            "SDL RLE colour-key blit");
-    clip_rect = clip_window{};
+    sprite_reset();
 }
 
 // blit_raw of a decoded tile, as the map draws it.
@@ -188,7 +196,7 @@ void raw_tile(benchmark::State& state) {
         const uint8_t* s = tile.data() + 4;
         for (int i = 0; i < 128; ++i) library_memcpy(d + i * SW, s + i * 128, 128);
     };
-    double a = 0, b = 0;
+    spread a, b;
     paired(state, 64, ours, peer, &a, &b);
     benchmark::DoNotOptimize(screen.data());
     report(state, a, b, sense::faster_than_peer, 0.9, "memcpy of the same rows");
@@ -210,7 +218,7 @@ void present(benchmark::State& state, int32_t pitch) {
         uint8_t* d = base + 80;
         for (int i = 0; i < SH; ++i) library_memcpy(d + i * pitch, s + i * SW, SW);
     };
-    double a = 0, b = 0;
+    spread a, b;
     paired(state, 4, v_present, peer, &a, &b);
     benchmark::DoNotOptimize(memory.data());
     report(state, a, b, sense::faster_than_peer, 0.9, "memcpy of the same rows");
@@ -219,6 +227,10 @@ void present(benchmark::State& state, int32_t pitch) {
 }
 
 int register_all() {
+    // What the fast paths run on, for the table.
+    sprite_reset();
+    benchmark::AddCustomContext("blit level", cpu_level_name(blit_level()));
+    benchmark::AddCustomContext("blit best", cpu_level_name(cpu_best()));
     auto add = [](const std::string& name, auto fn) {
         benchmark::RegisterBenchmark(name.c_str(), fn)->UseManualTime()->MinTime(0.1);
     };

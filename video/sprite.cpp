@@ -8,11 +8,13 @@
 #include "video/sprite.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/core.h"
 #include "core/reader.h"
 #include "res/rhf.h"
+#include "video/blit_form.h"
 #include "video/run_copy.h"
 
 int32_t draw_x;
@@ -26,6 +28,74 @@ namespace {
 enum : uint8_t { VERDICT_UNKNOWN = 0, VERDICT_GOOD, VERDICT_BAD };
 uint8_t verdicts[65536];
 const uint8_t* verdict_archive;
+
+cpu_level level;
+
+// The blitters' own forms of the images (video/blit_form.h), one after
+// another in a block of their own, and where each image's form lies. Room
+// for the game's images a few times over; an image that no longer fits is
+// drawn from its runs, as the font's glyphs always are.
+constexpr uint32_t FORM_ROOM = 2u << 20;
+alignas(64) uint8_t form_block[FORM_ROOM];
+uint32_t form_used;
+struct form_slot {
+    const uint8_t* image;  // null: free
+    uint32_t at;           // offset of its form in form_block
+};
+constexpr uint32_t FORM_SLOTS = 4096;  // a power of two, > the images kept
+form_slot form_slots[FORM_SLOTS];
+uint32_t form_count;
+
+uint32_t slot_of(const uint8_t* image) {
+    const uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(image)) *
+                       0x9E3779B97F4A7C15ull;
+    return static_cast<uint32_t>(h >> 52) & (FORM_SLOTS - 1);
+}
+
+// The form of `image`, or null when it has none.
+inline const blit_form* form_of(const uint8_t* image) {
+    if (form_count == 0) return nullptr;
+    for (uint32_t i = slot_of(image);; i = (i + 1) & (FORM_SLOTS - 1)) {
+        const form_slot& s = form_slots[i];
+        if (s.image == image) return reinterpret_cast<const blit_form*>(form_block + s.at);
+        if (!s.image) return nullptr;
+    }
+}
+
+void forms_reset() {
+    std::memset(form_slots, 0, sizeof form_slots);
+    form_used = 0;
+    form_count = 0;
+}
+
+// The level TAV_BLIT names, or the best one; never above what the
+// processor runs.
+cpu_level chosen_level() {
+    const char* asked = std::getenv("TAV_BLIT");
+    if (asked) {
+        for (uint8_t l = 0; l < CPU_LEVELS; ++l) {
+            if (std::strcmp(asked, cpu_level_name(static_cast<cpu_level>(l))) == 0) {
+                return blit_set_level(static_cast<cpu_level>(l));
+            }
+        }
+    }
+    return blit_set_level(cpu_best());
+}
+
+void draw_portable(const blit_span& span) {
+    blit_form_loop(span, [](uint8_t* d, const uint8_t* s, uint32_t n) { blit_copy_run(d, s, n); });
+}
+
+void draw_form(const blit_form* form, int64_t first, int64_t rows, uint8_t* dst,
+               uint32_t pitch, int64_t left, int64_t right) {
+    const blit_span span{form, static_cast<uint32_t>(first), static_cast<uint32_t>(rows), dst,
+                         pitch, static_cast<int32_t>(left), static_cast<int32_t>(right)};
+    switch (level) {
+    case CPU_AVX512: blit_form_draw_avx512(span); break;
+    case CPU_AVX2: blit_form_draw_avx2(span); break;
+    default: draw_portable(span); break;
+    }
+}
 
 // Pixel data of the destination: byte offset 4 + y * width + x.
 uint8_t* dest_at(hpx_sprite* dst, int64_t x, int64_t y) {
@@ -70,15 +140,16 @@ uint8_t* dest_at(hpx_sprite* dst, int64_t x, int64_t y) {
     return p;
 }
 
-// Cuts the rows above clip_rect.top (stepping over them) and below
-// clip_rect.bottom. False when no row is left; otherwise `p` is at the first
-// row to draw, `y` its destination row and `h` the rows to draw.
-bool clip_rows(const uint8_t*& p, int64_t& y, int64_t& h) {
+// Cuts the rows above clip_rect.top and below clip_rect.bottom. False when
+// no row is left; otherwise `first` is the first image row to draw, `y` its
+// destination row and `h` the rows to draw.
+bool clip_rows(int64_t& first, int64_t& y, int64_t& h) {
+    first = 0;
     if (clip_rect.top > y) {
         const int64_t cut = clip_rect.top - y;
         h -= cut;
         if (h <= 0) return false;
-        p = skip_rows(p, cut);
+        first = cut;
         y = clip_rect.top;
     }
     if (y + h > clip_rect.bottom) {
@@ -205,6 +276,14 @@ void blit_raw(const hpx_sprite* src, hpx_sprite* dst) {
     const uint32_t pitch = hpx_width(dst);
     uint8_t* d = dest_at(dst, draw_x, y);
     if (width == 128) {
+        if (level == CPU_AVX512) {
+            blit_tile_rows_avx512(d, p, static_cast<uint32_t>(rows), pitch);
+            return;
+        }
+        if (level == CPU_AVX2) {
+            blit_tile_rows_avx2(d, p, static_cast<uint32_t>(rows), pitch);
+            return;
+        }
         for (int64_t i = 0; i < rows; ++i) {
             blit_copy_row<128>(d, p);
             p += 128;
@@ -220,12 +299,17 @@ void blit_raw(const hpx_sprite* src, hpx_sprite* dst) {
 }
 
 void blit_rle_vclip(const hpx_sprite* src, hpx_sprite* dst) {
-    const uint8_t* p = src + 4;
+    int64_t first = 0;
     int64_t y = draw_y;
     int64_t h = hpx_height(src);
-    if (!clip_rows(p, y, h)) return;
+    if (!clip_rows(first, y, h)) return;
     const uint32_t pitch = hpx_width(dst);
     uint8_t* d = dest_at(dst, draw_x, y);
+    if (const blit_form* form = form_of(src)) {
+        draw_form(form, first, h, d, pitch, 0, form->width);
+        return;
+    }
+    const uint8_t* p = skip_rows(src + 4, first);
     for (int64_t i = 0; i < h; ++i) {
         p = draw_row(p, d);
         d += pitch;
@@ -244,11 +328,16 @@ void blit_rle_clip(const hpx_sprite* src, hpx_sprite* dst) {
     const int64_t visible = w - left_cut - right_cut;
     if (visible <= 0) return;
 
-    const uint8_t* p = src + 4;
+    int64_t first = 0;
     int64_t y = draw_y;
     int64_t h = hpx_height(src);
-    if (!clip_rows(p, y, h)) return;
+    if (!clip_rows(first, y, h)) return;
     const uint32_t pitch = hpx_width(dst);
+    if (const blit_form* form = form_of(src)) {
+        draw_form(form, first, h, dest_at(dst, x + left_cut, y), pitch, left_cut, w - right_cut);
+        return;
+    }
+    const uint8_t* p = skip_rows(src + 4, first);
     uint8_t* d = dest_at(dst, x + left_cut, y);
     if (left_cut == 0 && right_cut == 0) {
         for (int64_t i = 0; i < h; ++i) {
@@ -268,6 +357,10 @@ void blit_rle(const hpx_sprite* src, hpx_sprite* dst) {
     const uint32_t h = hpx_height(src);
     const uint32_t pitch = hpx_width(dst);
     uint8_t* d = dest_at(dst, draw_x, draw_y);
+    if (const blit_form* form = form_of(src)) {
+        draw_form(form, 0, h, d, pitch, 0, form->width);
+        return;
+    }
     for (uint32_t i = 0; i < h; ++i) {
         p = draw_row(p, d);
         d += pitch;
@@ -340,6 +433,7 @@ const hpx_sprite* hpx_find(const char* name) {
     if (verdict_archive != rhf_data) {
         std::memset(verdicts, VERDICT_UNKNOWN, sizeof verdicts);
         verdict_archive = rhf_data;
+        forms_reset();
     }
     uint8_t& verdict = verdicts[static_cast<uint16_t>(index)];
     if (verdict == VERDICT_UNKNOWN) {
@@ -350,9 +444,99 @@ const hpx_sprite* hpx_find(const char* name) {
             char shown[32 * 4 + 1];
             core_shown_name(name, shown, sizeof shown);
             std::fprintf(stderr, "! damaged image %s\n", shown);
+        } else {
+            blit_prepare(data);
         }
     }
     return verdict == VERDICT_GOOD ? data : nullptr;
+}
+
+bool blit_prepare(const hpx_sprite* image) {
+    if (form_of(image)) return true;
+    if (form_count >= FORM_SLOTS / 2) return false;
+    const uint32_t w = hpx_width(image), h = hpx_height(image);
+    // First the sizes: segments and pixels.
+    uint32_t segments = 0, pixels = 0;
+    const uint8_t* p = image + 4;
+    for (uint32_t row = 0; row < h; ++row) {
+        bool open = false;  // the last run drew: a drawing run goes on its segment
+        for (;;) {
+            const uint8_t b = *p++;
+            if (b == 0) {
+                if (*p++ == 0) break;
+                open = false;
+                continue;
+            }
+            const uint32_t k = b < 0x80 ? b : 256u - b;
+            p += b < 0x80 ? b : 1;
+            segments += !open;
+            open = true;
+            pixels += k;
+        }
+    }
+    const uint64_t head = sizeof(blit_form) + 4ull * (h + 1) + 8ull * segments;
+    const uint64_t size = (head + pixels + BLIT_FORM_PAD + 7) & ~7ull;
+    if (size > FORM_ROOM - form_used) return false;
+
+    // Then the form itself.
+    const uint32_t at = form_used;
+    uint8_t* base = form_block + at;
+    blit_form form{static_cast<uint16_t>(w), static_cast<uint16_t>(h),
+                   static_cast<uint32_t>(head)};
+    std::memcpy(base, &form, sizeof form);
+    auto* rows = reinterpret_cast<uint32_t*>(base + sizeof form);
+    auto* segs = reinterpret_cast<blit_segment*>(rows + h + 1);
+    uint8_t* out = base + head;
+    uint32_t seg = 0, pixel = 0;
+    p = image + 4;
+    for (uint32_t row = 0; row < h; ++row) {
+        rows[row] = seg;
+        uint32_t x = 0;
+        bool open = false;
+        for (;;) {
+            const uint8_t b = *p++;
+            if (b == 0) {
+                const uint8_t n = *p++;
+                if (n == 0) break;
+                x += n;
+                open = false;
+                continue;
+            }
+            const uint32_t k = b < 0x80 ? b : 256u - b;
+            if (b < 0x80) {
+                std::memcpy(out + pixel, p, k);
+                p += k;
+            } else {
+                std::memset(out + pixel, *p++, k);
+            }
+            if (open) {
+                segs[seg - 1].n = static_cast<uint16_t>(segs[seg - 1].n + k);
+            } else {
+                segs[seg++] = blit_segment{static_cast<uint16_t>(x), static_cast<uint16_t>(k), pixel};
+                open = true;
+            }
+            x += k;
+            pixel += k;
+        }
+    }
+    rows[h] = seg;
+    std::memset(out + pixel, 0, static_cast<size_t>(size - head - pixel));
+    form_used += static_cast<uint32_t>(size);
+
+    uint32_t i = slot_of(image);
+    while (form_slots[i].image) i = (i + 1) & (FORM_SLOTS - 1);
+    form_slots[i] = form_slot{image, at};
+    ++form_count;
+    return true;
+}
+
+uint32_t blit_form_bytes() { return form_used; }
+
+cpu_level blit_level() { return level; }
+
+cpu_level blit_set_level(cpu_level wanted) {
+    level = wanted < cpu_best() ? wanted : cpu_best();
+    return level;
 }
 
 void sprite_reset() {
@@ -361,4 +545,6 @@ void sprite_reset() {
     draw_y = 0;
     std::memset(verdicts, VERDICT_UNKNOWN, sizeof verdicts);
     verdict_archive = nullptr;
+    forms_reset();
+    chosen_level();
 }
