@@ -33,12 +33,9 @@ struct backend_event {
     uint32_t character;  // as the system typed it: 27 for Escape, 13 for Enter
 };
 
-// Called by plat_create_window. False when there is no display to show the
-// game on.
+// Called by plat_create_window: the window appears, in full screen where
+// the back-end has it. False when there is no display to show the game on.
 bool backend_open_window(const char* title);
-// Called by plat_show_window: the window appears, in full screen where the
-// back-end has it.
-void backend_show_window();
 // Called by plat_show_cursor at start-up (false) and at shutdown (true).
 void backend_show_cursor(bool show);
 // Called by plat_peek_message for every mouse event it maps: the window's
@@ -86,10 +83,10 @@ uint32_t backend_audio_position();
 
 // ---- clock -------------------------------------------------------------------
 
-// Called by plat_time_set_event: runs `tick` every 16 ms, against absolute
-// time (platform/common/tick_clock.h), until backend_stop_ticks. False when
-// the clock cannot run.
-bool backend_start_ticks(void (*tick)());
+// Called by plat_time_set_event: runs `tick` every `period_ms`, scheduled
+// against absolute time (platform/common/tick_clock.h) so that no drift
+// builds up, until backend_stop_ticks. False when the clock cannot run.
+bool backend_start_ticks(uint32_t period_ms, void (*tick)());
 // Called by plat_time_kill_event. No tick runs once it has returned.
 void backend_stop_ticks();
 // Called by plat_wait_tick: returns once `ready` is nonzero. A back-end

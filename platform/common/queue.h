@@ -1,4 +1,5 @@
-// The thread's message queue, shared by both back-ends.
+// The thread's message queue: platform/common/window.cpp fills it from the
+// SDL and web back-ends' events, the simulation from its script.
 //
 // It keeps the one rule of a window message queue that matters to a game
 // that takes a single message per frame: mouse movement never piles up. At most
@@ -10,10 +11,10 @@
 
 #include "platform/platform.h"
 
-// Called by the back-ends' event translation and by the quit message.
+// Called by the event translation, the quit message and the simulation.
 void queue_post(const plat_msg& msg);
 // Called by plat_peek_message.
 bool queue_take(plat_msg* out);
-// Called by the back-ends' reset.
+// Called by the simulation's reset.
 void queue_clear();
 uint32_t queue_length();

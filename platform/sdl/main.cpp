@@ -1,13 +1,11 @@
 // tav: the game on SDL2.
 
-#include <SDL.h>
-
 #include "app/app.h"
+#include "platform/sdl/sdl_backend.h"
 
 int main(int, char**) {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_Init(SDL_INIT_EVENTS);
+    sdl_start_up();
     const int32_t code = WinMain(0, 0, "", 1);
-    SDL_Quit();
+    sdl_shut_down();
     return code;
 }

@@ -19,9 +19,6 @@ var tavPage = (function () {
   const W = 800, H = 600;
   const TICK_MS = 16;
   const RING_RATE = 44100;
-  const WM_CHAR = 0x0102, WM_MOUSEMOVE = 0x0200;
-  const WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202;
-  const WM_RBUTTONDOWN = 0x0204, WM_RBUTTONUP = 0x0205;
   // The keys that type a character without being one.
   const CONTROL_KEYS = { Escape: 27, Enter: 13, Backspace: 8, Tab: 9 };
 
@@ -62,31 +59,26 @@ var tavPage = (function () {
 
   // ---- input -----------------------------------------------------------------
 
-  const input = [];  // message, wparam, lparam, for plat_peek_message
+  // What the player did, four numbers an event, for backend_next_event:
+  // the event's type (as backend_event_type numbers them), a detail (the
+  // button with 0x100 when it went down, or the character typed) and the
+  // point in the 800 x 600 picture's pixels, which the game maps onto its
+  // own window.
+  const MOVE = 1, BUTTON = 2, CHARACTER = 3;
+  const input = [];
   let buttons = 0;   // pointer buttons as last seen: 1 left, 2 right
-  let lastMove = -1;
+  let lastX = 0, lastY = 0;
 
-  function post(message, wparam, lparam) {
-    if (running && !boxOpen) input.push(message, wparam, lparam);
+  function post(type, detail, x, y) {
+    if (running && !boxOpen) input.push(type, detail, x, y);
   }
 
-  // Client coordinates of the game's 640 x 480 window, which lies at the
-  // top left of the 800 x 600 picture with its columns from 80 on: a
-  // pointer anywhere on the page lands on the nearest pixel of the window.
-  function clientParam(e) {
-    const r = canvas.getBoundingClientRect();
-    const px = Math.floor((e.clientX - r.left) * W / r.width);
-    const py = Math.floor((e.clientY - r.top) * H / r.height);
-    const x = Math.min(639, Math.max(0, px - 80));
-    const y = Math.min(479, Math.max(0, py));
-    return ((y << 16) | x) >>> 0;
-  }
-
-  function setButtons(now, param) {
+  function setButtons(now) {
     const changed = now ^ buttons;
     buttons = now;
-    if (changed & 1) post(now & 1 ? WM_LBUTTONDOWN : WM_LBUTTONUP, 0, param);
-    if (changed & 2) post(now & 2 ? WM_RBUTTONDOWN : WM_RBUTTONUP, 0, param);
+    for (const b of [1, 2]) {
+      if (changed & b) post(BUTTON, b | (now & b ? 0x100 : 0), lastX, lastY);
+    }
   }
 
   // Pointer events report a second button pressed or released while
@@ -95,12 +87,11 @@ var tavPage = (function () {
   // (the full-screen button, the boxes) are not the game's.
   function pointer(e) {
     if (e.target === fullButton || boxes.contains(e.target)) return;
-    const param = clientParam(e);
-    if (param !== lastMove) {
-      lastMove = param;
-      post(WM_MOUSEMOVE, 0, param);
-    }
-    setButtons(e.buttons & 3, param);
+    const r = canvas.getBoundingClientRect();
+    lastX = Math.floor((e.clientX - r.left) * W / r.width);
+    lastY = Math.floor((e.clientY - r.top) * H / r.height);
+    post(MOVE, 0, lastX, lastY);
+    setButtons(e.buttons & 3);
     if (running && e.type === 'pointerdown') {
       e.preventDefault();
       // A button let go outside the page must still come back.
@@ -112,7 +103,7 @@ var tavPage = (function () {
   window.addEventListener('pointerup', pointer);
   window.addEventListener('pointercancel', pointer);
   // Leaving the page with a button held lets it go.
-  window.addEventListener('blur', () => setButtons(0, lastMove < 0 ? 0 : lastMove));
+  window.addEventListener('blur', () => setButtons(0));
   window.addEventListener('contextmenu', (e) => { if (running) e.preventDefault(); });
 
   function keyDown(e) {
@@ -137,14 +128,14 @@ var tavPage = (function () {
       code = chars[0].codePointAt(0) & 0xFFFF;
     }
     e.preventDefault();
-    post(WM_CHAR, code, 1);
+    post(CHARACTER, code, 0, 0);
   }
   window.addEventListener('keydown', keyDown);
 
   function takeInput(out, max) {
-    const n = Math.min(max, input.length / 3);
-    for (let i = 0; i < 3 * n; ++i) out[i] = input[i];
-    input.splice(0, 3 * n);
+    const n = Math.min(max, input.length / 4);
+    for (let i = 0; i < 4 * n; ++i) out[i] = input[i];
+    input.splice(0, 4 * n);
     return n;
   }
 

@@ -1,0 +1,31 @@
+// The design's file calls over C stdio, for the back-ends that read the
+// game's files from a disk or a packed file system.
+
+#include <cstdio>
+
+#include "platform/common/stdio_file.h"
+#include "platform/platform.h"
+
+struct plat_file {
+    std::FILE* f;
+};
+
+plat_file* plat_file_open(const char* name) {
+    std::FILE* f = std::fopen(name, "rb");
+    return f ? new plat_file{f} : nullptr;
+}
+
+uint32_t plat_file_read(plat_file* file, void* out, uint32_t size) {
+    return static_cast<uint32_t>(std::fread(out, 1, size, file->f));
+}
+
+uint64_t plat_file_size(plat_file* file) { return stdio_file_size(file->f); }
+
+int32_t plat_file_seek(plat_file* file, uint64_t offset) {
+    return stdio_file_seek(file->f, offset);
+}
+
+void plat_file_close(plat_file* file) {
+    std::fclose(file->f);
+    delete file;
+}

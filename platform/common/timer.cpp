@@ -1,0 +1,45 @@
+// The multimedia timer over the back-end's clock.
+//
+// The resolution requests have nothing to ask of the back-ends: their
+// clocks keep to the schedule of platform/common/tick_clock.h whatever
+// resolution the system timer has.
+
+#include "platform/common/backend.h"
+#include "platform/common/services.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr uint32_t TIMER_ID = 1;
+plat_timer_proc timer_proc;
+uintptr_t timer_user;
+bool running;
+
+void tick() { timer_proc(TIMER_ID, 0, timer_user, 0, 0); }
+
+}  // namespace
+
+int32_t plat_time_begin_period(uint32_t) { return PLAT_OK; }
+int32_t plat_time_end_period(uint32_t) { return PLAT_OK; }
+
+uint32_t plat_time_set_event(uint32_t delay_ms, uint32_t, plat_timer_proc proc,
+                             uintptr_t user) {
+    if (running || !proc) return 0;
+    timer_proc = proc;
+    timer_user = user;
+    running = backend_start_ticks(delay_ms, tick);
+    return running ? TIMER_ID : 0;
+}
+
+int32_t plat_time_kill_event(uint32_t) {
+    timer_services_stop();
+    return PLAT_OK;
+}
+
+void timer_services_stop() {
+    if (!running) return;
+    backend_stop_ticks();
+    running = false;
+}
+
+void plat_wait_tick(const std::atomic<uint8_t>& ready) { backend_wait_tick(ready); }

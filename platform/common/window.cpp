@@ -1,0 +1,120 @@
+// The design's window services over the back-end: the window, the thread's
+// message queue, the boxes, the cursor, the end of the process, memory.
+//
+// The back-end reports what the player did in its own terms; here each
+// event becomes the window message the game was designed to take, with the
+// pointer mapped onto the game's client area through the fitted picture.
+
+#include <cstdlib>
+
+#include "platform/common/backend.h"
+#include "platform/common/fit.h"
+#include "platform/common/queue.h"
+#include "platform/common/services.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr plat_window THE_WINDOW = 1;
+bool window_open;
+// The client point of the last move posted: the pointer may move without
+// moving the client point (past the playfield's edges, or by less than a
+// pixel of the picture), and such a move would take a frame's one message
+// step for nothing.
+uint32_t last_move = UINT32_MAX;
+
+uint32_t client_point(int32_t x, int32_t y) {
+    int32_t w = 0, h = 0;
+    backend_window_size(&w, &h);
+    return fit_client_lparam(fit_picture(w, h), x, y);
+}
+
+void post(uint32_t message, uint32_t wparam, uint32_t lparam) {
+    queue_post(plat_msg{THE_WINDOW, message, wparam, lparam});
+}
+
+void translate(const backend_event& e) {
+    switch (e.type) {
+    case BACKEND_QUIT:
+        post(WM_DESTROY, 0, 0);
+        break;
+    case BACKEND_MOVE: {
+        const uint32_t lp = client_point(e.x, e.y);
+        if (lp == last_move) break;
+        last_move = lp;
+        post(WM_MOUSEMOVE, 0, lp);
+        break;
+    }
+    case BACKEND_BUTTON: {
+        const uint32_t lp = client_point(e.x, e.y);
+        if (e.button == BACKEND_LEFT) {
+            post(e.down ? WM_LBUTTONDOWN : WM_LBUTTONUP, 0, lp);
+        } else if (e.button == BACKEND_RIGHT) {
+            post(e.down ? WM_RBUTTONDOWN : WM_RBUTTONUP, 0, lp);
+        }
+        break;
+    }
+    case BACKEND_CHARACTER:
+        post(WM_CHAR, e.character, 1);
+        break;
+    }
+}
+
+}  // namespace
+
+bool window_is_open() { return window_open; }
+
+// There is no class to register: the back-end's window is the one window.
+bool plat_register_class(const char*) { return true; }
+
+plat_window plat_create_window(const char*, const char* title, int32_t,
+                               int32_t, int32_t, int32_t) {
+    window_open = backend_open_window(title);
+    return window_open ? THE_WINDOW : 0;
+}
+
+// The back-end's window is shown as it opens.
+void plat_show_window(plat_window, int32_t) {}
+
+void plat_show_cursor(bool show) { backend_show_cursor(show); }
+
+bool plat_peek_message(plat_msg* out) {
+    backend_event e;
+    while (backend_next_event(&e)) translate(e);
+    return queue_take(out);
+}
+
+// The back-ends report typed characters themselves, so nothing remains to
+// translate.
+void plat_translate_message(const plat_msg*) {}
+
+// Every message the game leaves alone has no effect of its own here.
+int32_t plat_def_window_proc(plat_window, uint32_t, uint32_t, uint32_t) {
+    return 0;
+}
+
+void plat_post_quit_message(int32_t code) {
+    queue_post(plat_msg{0, WM_QUIT, static_cast<uint32_t>(code), 0});
+}
+
+// A box owns the player's attention: what the player did while it was up
+// (keys typed to dismiss it, clicks on it) was meant for the box, not the
+// game, and is dropped, the window's closing excepted.
+void plat_message_box(plat_window, const char* text, const char* title,
+                      uint32_t style) {
+    backend_show_box(text, title, (style & MB_ICONWARNING) != 0);
+    backend_event e;
+    while (backend_next_event(&e)) {
+        if (e.type == BACKEND_QUIT) translate(e);
+    }
+}
+
+void plat_exit_process(int32_t code) {
+    timer_services_stop();
+    backend_end_process(code);
+}
+
+void* plat_alloc(uint32_t size) { return std::malloc(size ? size : 1); }
+
+// Nothing is traced outside the simulation.
+void plat_sfx_trace(const char*, uint16_t, uint32_t) {}

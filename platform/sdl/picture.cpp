@@ -1,0 +1,169 @@
+// The SDL back-end's picture.
+//
+// The game writes 8-bit palette indices into one block of screen memory
+// (800 x 600, pitch 800; platform/common/display.cpp). Once a frame,
+// right after the frame-rate line, backend_show_frame shows that block
+// through the 256-entry palette, scaled to the largest rectangle that fits
+// the window's real size with its aspect kept, centred, black around it
+// (platform/common/fit.h). Two ways lead there:
+// - with a GPU, the palette turns the block into 32-bit pixels of a
+//   streaming texture, and the renderer scales the texture;
+// - where SDL's accelerated renderer is only a software GL driver
+//   (llvmpipe and the like), that driver would cost far more than the game
+//   itself, so the palette lookup writes the scaled picture straight into
+//   the window's own surface (scale.h), which SDL hands to the window
+//   system as it is.
+// No vertical sync: the 16 ms frame clock alone paces the game.
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include "platform/common/backend.h"
+#include "platform/common/fit.h"
+#include "platform/sdl/scale.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace {
+
+constexpr int W = BACKEND_PICTURE_W;
+constexpr int H = BACKEND_PICTURE_H;
+
+// The accelerated path: a streaming texture scaled by the renderer.
+SDL_Renderer* renderer;
+SDL_Texture* texture;
+// The window-surface path: the surface last drawn on, and how it was set up.
+bool surface_path;
+SDL_Surface* surface_seen;
+int surface_w, surface_h;
+bool surface_dirty = true;  // the window changed size, or the palette
+
+// True when the renderer draws on the CPU: SDL's own software renderer, or
+// an OpenGL one whose driver is a software rasteriser.
+bool renderer_is_software(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0) return false;
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    if (!SDL_GL_GetCurrentContext()) return false;
+    using get_string_fn = const GLubyte*(APIENTRY*)(GLenum);
+    const auto get_string = reinterpret_cast<get_string_fn>(SDL_GL_GetProcAddress("glGetString"));
+    if (!get_string) return false;
+    const char* name = reinterpret_cast<const char*>(get_string(GL_RENDERER));
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software", "software", "swrast"}) {
+        if (SDL_strstr(name, soft)) return true;
+    }
+    return false;
+}
+
+// The window's own surface, drawn on by the CPU and handed to the window
+// system as it is.
+bool use_window_surface() {
+    const SDL_Surface* s = SDL_GetWindowSurface(sdl_window());
+    if (!s || s->format->BytesPerPixel != 4) return false;
+    surface_path = true;
+    surface_dirty = true;
+    return true;
+}
+
+bool use_renderer(Uint32 flags) {
+    renderer = SDL_CreateRenderer(sdl_window(), -1, flags);
+    if (!renderer) return false;
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                W, H);
+    return texture != nullptr;
+}
+
+void present_with_renderer(const uint8_t* pixels, const uint32_t* palette) {
+    void* out = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &out, &pitch) != 0) return;
+    for (int y = 0; y < H; ++y) {
+        const uint8_t* src = pixels + static_cast<size_t>(y) * W;
+        uint32_t* dst =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + static_cast<size_t>(y) * pitch);
+        for (int x = 0; x < W; ++x) dst[x] = 0xFF000000u | palette[src[x]];
+    }
+    SDL_UnlockTexture(texture);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    const fit_rect f = fit_picture(w, h);
+    const SDL_Rect dst{f.x, f.y, f.w, f.h};
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    SDL_RenderPresent(renderer);
+}
+
+// A new surface (the window changed size) is cleared once, so that the
+// bars around the picture are black; the palette is mapped into its format.
+void prepare_surface(SDL_Surface* s, const fit_rect& f, const uint32_t* palette) {
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    uint32_t mapped[256];
+    for (int i = 0; i < 256; ++i) {
+        const uint32_t c = palette[i];
+        mapped[i] = SDL_MapRGB(s->format, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+    }
+    scale_prepare(mapped, f.w, f.h);
+    surface_seen = s;
+    surface_w = s->w;
+    surface_h = s->h;
+    surface_dirty = false;
+}
+
+void present_to_surface(const uint8_t* pixels, const uint32_t* palette) {
+    SDL_Window* window = sdl_window();
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (!s) return;
+    const fit_rect f = fit_picture(s->w, s->h);
+    if (f.w == 0) return;
+    const bool fresh =
+        surface_dirty || s != surface_seen || s->w != surface_w || s->h != surface_h;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+    if (fresh) prepare_surface(s, f, palette);
+    uint8_t* area = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(f.y) * s->pitch +
+                    static_cast<size_t>(f.x) * 4;
+    scale_picture(area, s->pitch, pixels);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    if (fresh) {
+        SDL_UpdateWindowSurface(window);
+    } else {
+        const SDL_Rect r{f.x, f.y, f.w, f.h};
+        SDL_UpdateWindowSurfaceRects(window, &r, 1);
+    }
+}
+
+}  // namespace
+
+void sdl_picture_changed() { surface_dirty = true; }
+
+// The accelerated renderer where there is a GPU behind it; otherwise, and
+// unless the user named a renderer (SDL_RENDER_DRIVER), the window surface.
+bool backend_open_display() {
+    if (!sdl_window()) return false;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // A window surface, ours or the software renderer's, goes to the window
+    // system as it is; SDL would otherwise back it with a texture of an
+    // accelerated renderer, which is the very cost to be spared.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool chosen = named && *named;
+    if (use_renderer(0)) {
+        if (chosen || !renderer_is_software(renderer)) return true;
+    }
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    texture = nullptr;
+    renderer = nullptr;
+    if (use_window_surface()) return true;
+    return use_renderer(SDL_RENDERER_SOFTWARE);
+}
+
+void backend_show_frame(const uint8_t* pixels, const uint32_t* palette, bool palette_changed) {
+    if (palette_changed) surface_dirty = true;
+    sdl_window_frame();
+    if (surface_path) {
+        present_to_surface(pixels, palette);
+    } else if (texture) {
+        present_with_renderer(pixels, palette);
+    }
+}

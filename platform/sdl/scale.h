@@ -1,0 +1,16 @@
+// The picture's scaled write into a 32-bit surface: each pixel of the
+// area through its picture pixel (nearest neighbour) and the palette.
+#pragma once
+
+#include <cstdint>
+
+// Called by the picture path whenever the window's surface, its size or the
+// palette changed: `palette` is the 256 colours already in the surface's
+// pixel format; the picture (800 x 600) is to fill an area of
+// out_w x out_h pixels.
+void scale_prepare(const uint32_t* palette, int32_t out_w, int32_t out_h);
+// Called by the picture path once a frame: writes the out_w x out_h area
+// whose top-left pixel is at `dst` (rows `dst_pitch` bytes apart) from the
+// 800 x 600 palette indices at `screen` (pitch 800), nearest neighbour;
+// ends with whatever fence its stores need.
+void scale_picture(uint8_t* dst, int32_t dst_pitch, const uint8_t* screen);

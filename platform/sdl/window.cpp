@@ -1,0 +1,308 @@
+// The SDL back-end's window and input.
+//
+// The window asks for full screen. Where no window manager grants it (a
+// bare X server), SDL still believes the window covers the display; the
+// back-end notices that the real size stayed behind and covers the display
+// with a borderless window of its own instead. In full screen the pointer
+// stays inside the window, as players of the genre expect; it is free
+// while the window is windowed or without focus.
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+
+#include "platform/common/backend.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace {
+
+SDL_Window* window;
+bool fullscreen = true;      // what the player asked for; Alt+Enter switches
+bool wm_fullscreen = true;   // false once a full-screen request went ungranted
+Uint32 fullscreen_deadline;  // while nonzero, the grant is still awaited
+bool has_focus;
+bool alt_held;  // the left Alt key was down at the last key press
+
+// One SDL event may stand for several of the back-end's (a text of many
+// characters), so they wait here until taken.
+std::deque<backend_event> pending;
+
+void update_grab() {
+    SDL_SetWindowGrab(window, fullscreen && has_focus ? SDL_TRUE : SDL_FALSE);
+}
+
+// The size the window system really gave the window; false where it cannot
+// be asked, and SDL's own idea of the size is all there is.
+bool real_window_size(int* w, int* h) {
+#if defined(TAV_X11) && defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a)) {
+            *w = a.width;
+            *h = a.height;
+            return true;
+        }
+    }
+#endif
+    (void)w;
+    (void)h;
+    return false;
+}
+
+// Full screen without a window manager: a borderless window over the
+// display, which the window system gives as asked.
+void cover_display() {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) != 0) return;
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+}
+
+void request_fullscreen() {
+    if (!wm_fullscreen) {
+        cover_display();
+        return;
+    }
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // A window manager answers within a few frames; a second is ample.
+    fullscreen_deadline = SDL_GetTicks() + 1000;
+    if (fullscreen_deadline == 0) fullscreen_deadline = 1;
+}
+
+void toggle_fullscreen() {
+    fullscreen = !fullscreen;
+    if (fullscreen) {
+        request_fullscreen();
+    } else {
+        fullscreen_deadline = 0;
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowResizable(window, SDL_TRUE);
+        SDL_SetWindowSize(window, BACKEND_PICTURE_W, BACKEND_PICTURE_H);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    update_grab();
+}
+
+void typed(uint32_t character) {
+    backend_event e{};
+    e.type = BACKEND_CHARACTER;
+    e.character = character;
+    pending.push_back(e);
+}
+
+void pointer(backend_event_type type, uint8_t button, bool down, int x, int y) {
+    backend_event e{};
+    e.type = type;
+    e.button = button;
+    e.down = down;
+    e.x = x;
+    e.y = y;
+    pending.push_back(e);
+}
+
+// The keys that type a character under Windows: every text input, and
+// Escape, Enter, Backspace and Tab, which SDL reports only as key presses,
+// and Ctrl+A to Ctrl+Z, which type the control codes 1 to 26 there and
+// which SDL's text input drops. With the left Alt key held a key types no
+// character there (it makes a system key instead), and Alt+Enter is the
+// full-screen switch.
+void key_down(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode k = key.keysym.sym;
+    if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT)) {
+        if (!key.repeat) toggle_fullscreen();
+        return;
+    }
+    // SDL sends a key's text right after its press; by the time the frame
+    // takes the events the Alt key may be up again, so its state is kept
+    // from the press itself.
+    alt_held = (key.keysym.mod & KMOD_LALT) != 0;
+    if (alt_held) return;
+    if ((key.keysym.mod & KMOD_CTRL) && !(key.keysym.mod & KMOD_ALT) && k >= SDLK_a &&
+        k <= SDLK_z) {
+        typed(static_cast<uint32_t>(k - SDLK_a + 1));
+        return;
+    }
+    switch (k) {
+    case SDLK_ESCAPE: typed(27); break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: typed(13); break;
+    case SDLK_BACKSPACE: typed(8); break;
+    case SDLK_TAB: typed(9); break;
+    default: break;
+    }
+}
+
+void text_input(const char* utf8) {
+    if (alt_held) return;
+    // One character per lead byte of the UTF-8 text; the game counts them
+    // and never reads which they are, so the lead byte stands for each.
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p; ++p) {
+        if ((*p & 0xC0) != 0x80) typed(*p);
+    }
+}
+
+void window_event(const SDL_WindowEvent& w) {
+    switch (w.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        has_focus = true;
+        update_grab();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        has_focus = false;
+        update_grab();
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_EXPOSED:  // what was covered is shown again in full
+        sdl_picture_changed();
+        break;
+    default:
+        break;
+    }
+}
+
+// Every point of the window counts: common/ clamps it into the game's
+// client area, so moves and presses anywhere in the window reach the game.
+void translate(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT: {
+        backend_event q{};
+        q.type = BACKEND_QUIT;
+        pending.push_back(q);
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        window_event(e.window);
+        break;
+    case SDL_MOUSEMOTION:
+        pointer(BACKEND_MOVE, 0, false, e.motion.x, e.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            pointer(BACKEND_BUTTON, BACKEND_LEFT, down, e.button.x, e.button.y);
+        } else if (e.button.button == SDL_BUTTON_RIGHT) {
+            pointer(BACKEND_BUTTON, BACKEND_RIGHT, down, e.button.x, e.button.y);
+        }
+        break;
+    }
+    case SDL_KEYDOWN:
+        key_down(e.key);
+        break;
+    case SDL_TEXTINPUT:
+        text_input(e.text.text);
+        break;
+    default:
+        break;
+    }
+}
+
+// SDL falls back to drivers that show nothing when there is no display; a
+// game that runs unseen must not start, unless the user asked for such a
+// driver by name.
+bool invisible_video_driver() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+}
+
+}  // namespace
+
+SDL_Window* sdl_window() { return window; }
+
+void sdl_start_up() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_Init(SDL_INIT_EVENTS);
+}
+
+// The order matters: no tick may pump sound into a closed device, and the
+// audio thread must be gone before SDL and the ring are.
+void sdl_shut_down() {
+    backend_stop_ticks();
+    sdl_close_audio();
+    SDL_Quit();
+}
+
+bool backend_open_window(const char* title) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (invisible_video_driver()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                              BACKEND_PICTURE_W, BACKEND_PICTURE_H,
+                              SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!window) return false;
+    SDL_StartTextInput();
+    SDL_ShowWindow(window);
+    // The window was made full screen; from here on it is seen whether
+    // anything granted that.
+    request_fullscreen();
+    has_focus = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    update_grab();
+    return true;
+}
+
+void backend_show_cursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+void backend_window_size(int32_t* w, int32_t* h) {
+    int iw = 0, ih = 0;
+    if (window) SDL_GetWindowSize(window, &iw, &ih);
+    *w = iw;
+    *h = ih;
+}
+
+bool backend_next_event(backend_event* out) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) translate(e);
+    if (pending.empty()) return false;
+    *out = pending.front();
+    pending.pop_front();
+    return true;
+}
+
+void sdl_window_frame() {
+    if (fullscreen_deadline == 0) return;
+    int real_w = 0, real_h = 0, w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (!real_window_size(&real_w, &real_h) || (real_w == w && real_h == h)) {
+        fullscreen_deadline = 0;
+        return;
+    }
+    if (!SDL_TICKS_PASSED(SDL_GetTicks(), fullscreen_deadline)) return;
+    fullscreen_deadline = 0;
+    wm_fullscreen = false;
+    if (fullscreen) cover_display();
+}
+
+void backend_show_box(const char* text, const char* title, bool warning) {
+    const Uint32 flags = warning ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
+    // The box may not go behind a full-screen window, and it needs the
+    // pointer.
+    const bool sdl_fullscreen =
+        window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (window) SDL_SetWindowGrab(window, SDL_FALSE);
+    if (sdl_fullscreen) SDL_SetWindowFullscreen(window, 0);
+    if (SDL_ShowSimpleMessageBox(flags, title, text, window) != 0) {
+        std::fprintf(stderr, "%s: %s\n", title, text);
+    }
+    if (sdl_fullscreen) request_fullscreen();
+    if (window) update_grab();
+}
+
+// No destructor runs: the game's state stays as it was, and nothing is
+// left that could still read it.
+void backend_end_process(int32_t code) {
+    sdl_shut_down();
+    std::fflush(stdout);
+    std::_Exit(code);
+}
