@@ -15,7 +15,9 @@
 //   blit_segment segments[];
 //   uint8_t pixels[];
 //   BLIT_FORM_PAD bytes of 0, so that a 64-byte load from any pixel stays
-//   in memory of the form's own.
+//   in memory of the form's own;
+// or, where the form holds chunk rows instead (below), the header and
+// those rows, then 16 bytes of 0.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +28,22 @@ struct blit_form {
     uint16_t width;
     uint16_t height;
     uint32_t pixels;  // offset of the pixel block from the form's start
+    // Where the processor stores bytes under a mask, the image is also kept
+    // as rows of chunks of chunk_w (16, 32 or 64) columns, chunk_count to a
+    // row: each chunk its chunk_w pixels (transparent ones as 0), the row's
+    // masks after its pixels, one bit per column, set where it is opaque.
+    // Drawn with one masked store per chunk, whatever its runs. Such a form
+    // has neither segments nor their pixels (`pixels` is 0); offset 0: the
+    // form is the segments (the chunk rows would take too much room).
+    uint32_t chunks;
+    uint16_t chunk_w;
+    uint16_t chunk_count;
 };
+
+// The bytes of one row of chunks.
+inline uint32_t blit_chunk_stride(const blit_form* f) {
+    return static_cast<uint32_t>(f->chunk_count) * (f->chunk_w + f->chunk_w / 8u);
+}
 
 struct blit_segment {
     uint16_t x;       // first column in the image

@@ -104,6 +104,96 @@ template <uint32_t N>
     move_avx512<64>(d + n - 64, s + n - 64);
 }
 
+// The columns [lo, hi) of a chunk of CW as mask bits, 0 <= lo < hi <= CW.
+[[gnu::always_inline]] inline uint64_t column_bits(int64_t lo, int64_t hi) {
+    const uint64_t upto = hi >= 64 ? ~0ull : (1ull << hi) - 1;
+    return upto & ~((1ull << lo) - 1);
+}
+
+template <uint32_t CW>
+[[gnu::always_inline]] TAV_AVX512 inline void chunk_store(uint8_t* d, const uint8_t* p,
+                                                          uint64_t k) {
+    if constexpr (CW == 64) {
+        _mm512_mask_storeu_epi8(d, k, _mm512_loadu_si512(p));
+    } else if constexpr (CW == 32) {
+        _mm256_mask_storeu_epi8(d, static_cast<__mmask32>(k),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    } else if constexpr (CW == 16) {
+        _mm_mask_storeu_epi8(d, static_cast<__mmask16>(k),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    } else {
+        // 16 bytes loaded for 8: the form's padding covers the last row's.
+        _mm_mask_storeu_epi8(d, static_cast<__mmask16>(k & 0xFF),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    }
+}
+
+template <uint32_t CW>
+[[gnu::always_inline]] inline uint64_t chunk_mask(const uint8_t* m) {
+    if constexpr (CW == 64) {
+        uint64_t k;
+        std::memcpy(&k, m, 8);
+        return k;
+    } else if constexpr (CW == 32) {
+        uint32_t k;
+        std::memcpy(&k, m, 4);
+        return k;
+    } else if constexpr (CW == 16) {
+        uint16_t k;
+        std::memcpy(&k, m, 2);
+        return k;
+    } else {
+        return *m;
+    }
+}
+
+// The chunks that hold columns [left, right), each under its row's mask
+// and the window's. Masked-off bytes are neither read nor written, even
+// where they would lie outside the destination.
+template <uint32_t CW>
+[[gnu::always_inline]] TAV_AVX512 inline void draw_chunks(const blit_span& j) {
+    const blit_form* f = j.form;
+    const uint8_t* row = reinterpret_cast<const uint8_t*>(f) + f->chunks;
+    const uint32_t count = f->chunk_count;
+    const int64_t stride = blit_chunk_stride(f);
+    const int64_t left = j.left, right = j.right;
+    const int64_t first = left / CW, last = (right - 1) / CW;
+    // Image column 0 of the first row, as an address: it may lie outside
+    // the destination, where only masked-off bytes go.
+    const uintptr_t column0 = reinterpret_cast<uintptr_t>(j.dst) - static_cast<uintptr_t>(left);
+    const int64_t pitch = j.pitch;
+    row += static_cast<int64_t>(j.first) * stride;
+    const uint32_t rows = j.rows;
+    if (first == last) {
+        // One chunk a row, as for every small image.
+        const uint64_t window = column_bits(left - first * CW, right - first * CW);
+        const uint8_t* p = row + first * CW;
+        const uint8_t* m = row + count * CW + first * (CW / 8);
+        uintptr_t d = column0 + static_cast<uintptr_t>(first * CW);
+        for (uint32_t r = 0; r < rows; ++r) {
+            chunk_store<CW>(reinterpret_cast<uint8_t*>(d), p, chunk_mask<CW>(m) & window);
+            p += stride;
+            m += stride;
+            d += static_cast<uintptr_t>(pitch);
+        }
+        return;
+    }
+    const uint64_t window_first = column_bits(left - first * CW, CW);
+    const uint64_t window_last = column_bits(0, right - last * CW);
+    for (uint32_t r = 0; r < rows; ++r) {
+        const uint8_t* m = row + count * CW;
+        const uintptr_t d = column0 + static_cast<uintptr_t>(static_cast<int64_t>(r) * pitch);
+        for (int64_t c = first; c <= last; ++c) {
+            uint64_t k = chunk_mask<CW>(m + c * (CW / 8));
+            if (c == first) k &= window_first;
+            if (c == last) k &= window_last;
+            chunk_store<CW>(reinterpret_cast<uint8_t*>(d + static_cast<uintptr_t>(c * CW)),
+                            row + c * CW, k);
+        }
+        row += stride;
+    }
+}
+
 cpu_level probe() {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
@@ -124,6 +214,15 @@ TAV_AVX2 void blit_form_draw_avx2(const blit_span& span) {
 TAV_AVX512 void blit_form_draw_avx512(const blit_span& span) {
     blit_form_loop(span, [](uint8_t* d, const uint8_t* s, uint32_t n)
                              TAV_AVX512 { copy_avx512(d, s, n); });
+}
+
+TAV_AVX512 void blit_chunks_draw_avx512(const blit_span& span) {
+    switch (span.form->chunk_w) {
+    case 8: draw_chunks<8>(span); break;
+    case 16: draw_chunks<16>(span); break;
+    case 32: draw_chunks<32>(span); break;
+    default: draw_chunks<64>(span); break;
+    }
 }
 
 TAV_AVX2 void blit_tile_rows_avx2(uint8_t* d, const uint8_t* s, uint32_t rows, int64_t pitch) {
@@ -152,6 +251,7 @@ cpu_level probe() { return CPU_PORTABLE; }
 // Never called: cpu_best() gives the plain level alone.
 void blit_form_draw_avx2(const blit_span&) {}
 void blit_form_draw_avx512(const blit_span&) {}
+void blit_chunks_draw_avx512(const blit_span&) {}
 void blit_tile_rows_avx2(uint8_t*, const uint8_t*, uint32_t, int64_t) {}
 void blit_tile_rows_avx512(uint8_t*, const uint8_t*, uint32_t, int64_t) {}
 

@@ -29,6 +29,8 @@ struct blit_span;
 // draw); only called at a level that cpu_best() allows.
 void blit_form_draw_avx2(const blit_span& span);
 void blit_form_draw_avx512(const blit_span& span);
+// The same from the form's chunk rows, which it must have.
+void blit_chunks_draw_avx512(const blit_span& span);
 // blit_raw's rows of a 128-pixel-wide tile: `rows` rows of 128 bytes from
 // `s` (one after another) to `d` (rows `pitch` apart).
 void blit_tile_rows_avx2(uint8_t* d, const uint8_t* s, uint32_t rows, int64_t pitch);

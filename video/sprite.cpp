@@ -86,15 +86,24 @@ void draw_portable(const blit_span& span) {
     blit_form_loop(span, [](uint8_t* d, const uint8_t* s, uint32_t n) { blit_copy_run(d, s, n); });
 }
 
-void draw_form(const blit_form* form, int64_t first, int64_t rows, uint8_t* dst,
+// False when the form holds only chunk rows and the level is below the one
+// that draws them (the level was lowered after the form was made): the
+// caller then draws from the runs.
+bool draw_form(const blit_form* form, int64_t first, int64_t rows, uint8_t* dst,
                uint32_t pitch, int64_t left, int64_t right) {
     const blit_span span{form, static_cast<uint32_t>(first), static_cast<uint32_t>(rows), dst,
                          pitch, static_cast<int32_t>(left), static_cast<int32_t>(right)};
+    if (form->chunks) {
+        if (level < CPU_AVX512) return false;
+        blit_chunks_draw_avx512(span);
+        return true;
+    }
     switch (level) {
     case CPU_AVX512: blit_form_draw_avx512(span); break;
     case CPU_AVX2: blit_form_draw_avx2(span); break;
     default: draw_portable(span); break;
     }
+    return true;
 }
 
 // Pixel data of the destination: byte offset 4 + y * width + x.
@@ -305,10 +314,8 @@ void blit_rle_vclip(const hpx_sprite* src, hpx_sprite* dst) {
     if (!clip_rows(first, y, h)) return;
     const uint32_t pitch = hpx_width(dst);
     uint8_t* d = dest_at(dst, draw_x, y);
-    if (const blit_form* form = form_of(src)) {
-        draw_form(form, first, h, d, pitch, 0, form->width);
-        return;
-    }
+    const blit_form* form = form_of(src);
+    if (form && draw_form(form, first, h, d, pitch, 0, form->width)) return;
     const uint8_t* p = skip_rows(src + 4, first);
     for (int64_t i = 0; i < h; ++i) {
         p = draw_row(p, d);
@@ -333,8 +340,9 @@ void blit_rle_clip(const hpx_sprite* src, hpx_sprite* dst) {
     int64_t h = hpx_height(src);
     if (!clip_rows(first, y, h)) return;
     const uint32_t pitch = hpx_width(dst);
-    if (const blit_form* form = form_of(src)) {
-        draw_form(form, first, h, dest_at(dst, x + left_cut, y), pitch, left_cut, w - right_cut);
+    const blit_form* form = form_of(src);
+    if (form && draw_form(form, first, h, dest_at(dst, x + left_cut, y), pitch, left_cut,
+                          w - right_cut)) {
         return;
     }
     const uint8_t* p = skip_rows(src + 4, first);
@@ -357,10 +365,8 @@ void blit_rle(const hpx_sprite* src, hpx_sprite* dst) {
     const uint32_t h = hpx_height(src);
     const uint32_t pitch = hpx_width(dst);
     uint8_t* d = dest_at(dst, draw_x, draw_y);
-    if (const blit_form* form = form_of(src)) {
-        draw_form(form, 0, h, d, pitch, 0, form->width);
-        return;
-    }
+    const blit_form* form = form_of(src);
+    if (form && draw_form(form, 0, h, d, pitch, 0, form->width)) return;
     for (uint32_t i = 0; i < h; ++i) {
         p = draw_row(p, d);
         d += pitch;
@@ -451,6 +457,68 @@ const hpx_sprite* hpx_find(const char* name) {
     return verdict == VERDICT_GOOD ? data : nullptr;
 }
 
+namespace {
+
+// Files the form at `at` under its image.
+void keep_form(const hpx_sprite* image, uint32_t at, uint64_t size) {
+    form_used += static_cast<uint32_t>(size);
+    uint32_t i = slot_of(image);
+    while (form_slots[i].image) i = (i + 1) & (FORM_SLOTS - 1);
+    form_slots[i] = form_slot{image, at};
+    ++form_count;
+}
+
+// The chunk rows of an image (blit_form.h), at the code level that stores
+// bytes under a mask, where they take at most three times the image's own
+// bytes. False when they would take more, or there is no room.
+bool prepare_chunks(const hpx_sprite* image, uint32_t encoded) {
+    const uint32_t w = hpx_width(image), h = hpx_height(image);
+    if (w == 0 || h == 0) return false;
+    const uint32_t chunk_w = w <= 8 ? 8 : w <= 16 ? 16 : w <= 32 ? 32 : 64;
+    const uint32_t count = (w + chunk_w - 1) / chunk_w;
+    const uint64_t stride = static_cast<uint64_t>(count) * (chunk_w + chunk_w / 8);
+    // Chunks of 8 are stored with 16-byte registers: 16 bytes of padding.
+    const uint64_t size = (sizeof(blit_form) + stride * h + 16 + 7) & ~7ull;
+    if (size > 3ull * encoded || size > FORM_ROOM - form_used) return false;
+    const uint32_t at = form_used;
+    uint8_t* base = form_block + at;
+    std::memset(base, 0, static_cast<size_t>(size));
+    const blit_form form{static_cast<uint16_t>(w), static_cast<uint16_t>(h), 0,
+                         static_cast<uint32_t>(sizeof(blit_form)),
+                         static_cast<uint16_t>(chunk_w), static_cast<uint16_t>(count)};
+    std::memcpy(base, &form, sizeof form);
+    const uint8_t* p = image + 4;
+    for (uint32_t row = 0; row < h; ++row) {
+        uint8_t* pix = base + sizeof(blit_form) + row * stride;
+        uint8_t* mask = pix + count * chunk_w;
+        uint32_t x = 0;
+        for (;;) {
+            const uint8_t b = *p++;
+            if (b == 0) {
+                const uint8_t n = *p++;
+                if (n == 0) break;
+                x += n;
+                continue;
+            }
+            const uint32_t k = b < 0x80 ? b : 256u - b;
+            if (b < 0x80) {
+                std::memcpy(pix + x, p, k);
+                p += k;
+            } else {
+                std::memset(pix + x, *p++, k);
+            }
+            for (uint32_t i = x; i < x + k; ++i) {
+                mask[i / 8] = static_cast<uint8_t>(mask[i / 8] | (1u << (i % 8)));
+            }
+            x += k;
+        }
+    }
+    keep_form(image, at, size);
+    return true;
+}
+
+}  // namespace
+
 bool blit_prepare(const hpx_sprite* image) {
     if (form_of(image)) return true;
     if (form_count >= FORM_SLOTS / 2) return false;
@@ -474,15 +542,18 @@ bool blit_prepare(const hpx_sprite* image) {
             pixels += k;
         }
     }
+    const uint32_t encoded = static_cast<uint32_t>(p - image);
+    if (level >= CPU_AVX512 && prepare_chunks(image, encoded)) return true;
+
     const uint64_t head = sizeof(blit_form) + 4ull * (h + 1) + 8ull * segments;
     const uint64_t size = (head + pixels + BLIT_FORM_PAD + 7) & ~7ull;
     if (size > FORM_ROOM - form_used) return false;
 
-    // Then the form itself.
+    // Then the segments.
     const uint32_t at = form_used;
     uint8_t* base = form_block + at;
-    blit_form form{static_cast<uint16_t>(w), static_cast<uint16_t>(h),
-                   static_cast<uint32_t>(head)};
+    const blit_form form{static_cast<uint16_t>(w), static_cast<uint16_t>(h),
+                         static_cast<uint32_t>(head), 0, 0, 0};
     std::memcpy(base, &form, sizeof form);
     auto* rows = reinterpret_cast<uint32_t*>(base + sizeof form);
     auto* segs = reinterpret_cast<blit_segment*>(rows + h + 1);
@@ -521,12 +592,7 @@ bool blit_prepare(const hpx_sprite* image) {
     }
     rows[h] = seg;
     std::memset(out + pixel, 0, static_cast<size_t>(size - head - pixel));
-    form_used += static_cast<uint32_t>(size);
-
-    uint32_t i = slot_of(image);
-    while (form_slots[i].image) i = (i + 1) & (FORM_SLOTS - 1);
-    form_slots[i] = form_slot{image, at};
-    ++form_count;
+    keep_form(image, at, size);
     return true;
 }
 
