@@ -74,6 +74,7 @@ struct blit_span {
     int64_t pitch;
     int32_t left;
     int32_t right;
+    int64_t column;  // the destination column of image column `left`
 };
 
 // The segment loop, with the copy of the level that instantiates it: each

@@ -194,6 +194,131 @@ template <uint32_t CW>
     }
 }
 
+// AVX2 has no byte stores under a mask: a chunk is read from the
+// destination, blended with its pixels under the mask and written back
+// whole, where its columns lie inside the destination's row; elsewhere (an
+// image cut at the destination's side) byte by byte.
+template <uint32_t CW>
+[[gnu::always_inline]] TAV_AVX2 inline void chunk_blend(uint8_t* d, const uint8_t* p, uint64_t k) {
+    // The mask bits as bytes: byte i gets bit i % 8 of mask byte i / 8.
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,
+                                            2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+    const __m256i bit = _mm256_set1_epi64x(static_cast<int64_t>(0x8040201008040201ull));
+    if constexpr (CW == 64) {
+        chunk_blend<32>(d, p, k & 0xFFFFFFFFu);
+        chunk_blend<32>(d + 32, p + 32, k >> 32);
+    } else if constexpr (CW == 32) {
+        __m256i m = _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int32_t>(k)), spread);
+        m = _mm256_cmpeq_epi8(_mm256_and_si256(m, bit), bit);
+        auto* to = reinterpret_cast<__m256i*>(d);
+        const __m256i mine = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        _mm256_storeu_si256(to, _mm256_blendv_epi8(_mm256_loadu_si256(to), mine, m));
+    } else if constexpr (CW == 16) {
+        __m128i m = _mm_shuffle_epi8(_mm_set1_epi32(static_cast<int32_t>(k)),
+                                     _mm256_castsi256_si128(spread));
+        const __m128i b = _mm256_castsi256_si128(bit);
+        m = _mm_cmpeq_epi8(_mm_and_si128(m, b), b);
+        auto* to = reinterpret_cast<__m128i*>(d);
+        const __m128i mine = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(to, _mm_blendv_epi8(_mm_loadu_si128(to), mine, m));
+    } else {
+        __m128i m = _mm_shuffle_epi8(_mm_set1_epi32(static_cast<int32_t>(k)),
+                                     _mm256_castsi256_si128(spread));
+        const __m128i b = _mm256_castsi256_si128(bit);
+        m = _mm_cmpeq_epi8(_mm_and_si128(m, b), b);
+        auto* to = reinterpret_cast<__m128i*>(d);
+        const __m128i mine = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        _mm_storel_epi64(to, _mm_blendv_epi8(_mm_loadl_epi64(to), mine, m));
+    }
+}
+
+// Each of 256 masks of 8 bits as 8 bytes of 0 or 0xFF.
+struct byte_masks {
+    uint64_t of[256];
+};
+constexpr byte_masks BYTE_MASKS = [] {
+    byte_masks t{};
+    for (uint32_t m = 0; m < 256; ++m) {
+        for (uint32_t i = 0; i < 8; ++i) {
+            if ((m >> i) & 1) t.of[m] |= 0xFFull << (8 * i);
+        }
+    }
+    return t;
+}();
+
+// A chunk that reaches outside the destination's row, 8 columns at a
+// time: the groups without a masked column are not touched (the window
+// has masked off every column outside the destination), the ones inside
+// the row are blended, the one astride its edge byte by byte.
+template <uint32_t CW>
+[[gnu::always_inline]] inline void chunk_bytes(uintptr_t d, const uint8_t* p, uint64_t k,
+                                               int64_t column, int64_t pitch) {
+    for (uint32_t g = 0; g < CW / 8; ++g) {
+        const uint32_t bits = static_cast<uint32_t>(k >> (8 * g)) & 0xFF;
+        if (!bits) continue;
+        auto* to = reinterpret_cast<uint8_t*>(d + 8 * g);
+        const int64_t at = column + 8 * g;
+        if (at >= 0 && at + 8 <= pitch) {
+            uint64_t old, mine;
+            std::memcpy(&old, to, 8);
+            std::memcpy(&mine, p + 8 * g, 8);
+            const uint64_t m = BYTE_MASKS.of[bits];
+            const uint64_t v = (old & ~m) | (mine & m);
+            std::memcpy(to, &v, 8);
+            continue;
+        }
+        for (uint32_t i = 0; i < 8; ++i) {
+            if ((bits >> i) & 1) to[i] = p[8 * g + i];
+        }
+    }
+}
+
+template <uint32_t CW>
+[[gnu::always_inline]] TAV_AVX2 inline void draw_chunks_avx2(const blit_span& j) {
+    const blit_form* f = j.form;
+    const uint8_t* row = reinterpret_cast<const uint8_t*>(f) + f->chunks;
+    const uint32_t count = f->chunk_count;
+    const int64_t stride = blit_chunk_stride(f);
+    const int64_t left = j.left, right = j.right;
+    const int64_t first = left / CW, last = (right - 1) / CW;
+    const uintptr_t column0 = reinterpret_cast<uintptr_t>(j.dst) - static_cast<uintptr_t>(left);
+    const int64_t dest0 = j.column - left;  // destination column of image column 0
+    const int64_t pitch = j.pitch;
+    row += static_cast<int64_t>(j.first) * stride;
+    const uint32_t rows = j.rows;
+    // A chunk is written whole where its columns lie in the destination row.
+    auto whole = [&](int64_t c) { return dest0 + c * CW >= 0 && dest0 + c * CW + CW <= pitch; };
+    if (first == last && whole(first)) {
+        const uint64_t window = column_bits(left - first * CW, right - first * CW);
+        const uint8_t* p = row + first * CW;
+        const uint8_t* m = row + count * CW + first * (CW / 8);
+        uintptr_t d = column0 + static_cast<uintptr_t>(first * CW);
+        for (uint32_t r = 0; r < rows; ++r) {
+            chunk_blend<CW>(reinterpret_cast<uint8_t*>(d), p, chunk_mask<CW>(m) & window);
+            p += stride;
+            m += stride;
+            d += static_cast<uintptr_t>(pitch);
+        }
+        return;
+    }
+    for (uint32_t r = 0; r < rows; ++r) {
+        const uint8_t* m = row + count * CW;
+        const uintptr_t d = column0 + static_cast<uintptr_t>(static_cast<int64_t>(r) * pitch);
+        for (int64_t c = first; c <= last; ++c) {
+            uint64_t k = chunk_mask<CW>(m + c * (CW / 8));
+            if (c == first) k &= column_bits(left - first * CW, CW);
+            if (c == last) k &= column_bits(0, right - last * CW);
+            const uintptr_t at = d + static_cast<uintptr_t>(c * CW);
+            if (whole(c)) {
+                chunk_blend<CW>(reinterpret_cast<uint8_t*>(at), row + c * CW, k);
+            } else {
+                chunk_bytes<CW>(at, row + c * CW, k, dest0 + c * CW, pitch);
+            }
+        }
+        row += stride;
+    }
+}
+
 cpu_level probe() {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
@@ -214,6 +339,15 @@ TAV_AVX2 void blit_form_draw_avx2(const blit_span& span) {
 TAV_AVX512 void blit_form_draw_avx512(const blit_span& span) {
     blit_form_loop(span, [](uint8_t* d, const uint8_t* s, uint32_t n)
                              TAV_AVX512 { copy_avx512(d, s, n); });
+}
+
+TAV_AVX2 void blit_chunks_draw_avx2(const blit_span& span) {
+    switch (span.form->chunk_w) {
+    case 8: draw_chunks_avx2<8>(span); break;
+    case 16: draw_chunks_avx2<16>(span); break;
+    case 32: draw_chunks_avx2<32>(span); break;
+    default: draw_chunks_avx2<64>(span); break;
+    }
 }
 
 TAV_AVX512 void blit_chunks_draw_avx512(const blit_span& span) {
@@ -251,6 +385,7 @@ cpu_level probe() { return CPU_PORTABLE; }
 // Never called: cpu_best() gives the plain level alone.
 void blit_form_draw_avx2(const blit_span&) {}
 void blit_form_draw_avx512(const blit_span&) {}
+void blit_chunks_draw_avx2(const blit_span&) {}
 void blit_chunks_draw_avx512(const blit_span&) {}
 void blit_tile_rows_avx2(uint8_t*, const uint8_t*, uint32_t, int64_t) {}
 void blit_tile_rows_avx512(uint8_t*, const uint8_t*, uint32_t, int64_t) {}

@@ -12,7 +12,7 @@
 // every instruction it uses.
 enum cpu_level : uint8_t {
     CPU_PORTABLE = 0,  // plain C++, correct everywhere
-    CPU_AVX2,          // 32-byte moves (x86-64 with AVX2)
+    CPU_AVX2,          // 32-byte moves and byte blends (x86-64 with AVX2)
     CPU_AVX512,        // masked byte stores (x86-64 with AVX-512BW)
     CPU_LEVELS
 };
@@ -30,6 +30,7 @@ struct blit_span;
 void blit_form_draw_avx2(const blit_span& span);
 void blit_form_draw_avx512(const blit_span& span);
 // The same from the form's chunk rows, which it must have.
+void blit_chunks_draw_avx2(const blit_span& span);
 void blit_chunks_draw_avx512(const blit_span& span);
 // blit_raw's rows of a 128-pixel-wide tile: `rows` rows of 128 bytes from
 // `s` (one after another) to `d` (rows `pitch` apart).

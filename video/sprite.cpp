@@ -86,16 +86,22 @@ void draw_portable(const blit_span& span) {
     blit_form_loop(span, [](uint8_t* d, const uint8_t* s, uint32_t n) { blit_copy_run(d, s, n); });
 }
 
-// False when the form holds only chunk rows and the level is below the one
-// that draws them (the level was lowered after the form was made): the
-// caller then draws from the runs.
+// False when the form holds only chunk rows and the level is below the ones
+// that draw them (the level was lowered after the form was made): the
+// caller then draws from the runs. `column` is the destination column of
+// image column `left`.
 bool draw_form(const blit_form* form, int64_t first, int64_t rows, uint8_t* dst,
-               uint32_t pitch, int64_t left, int64_t right) {
-    const blit_span span{form, static_cast<uint32_t>(first), static_cast<uint32_t>(rows), dst,
-                         pitch, static_cast<int32_t>(left), static_cast<int32_t>(right)};
+               uint32_t pitch, int64_t column, int64_t left, int64_t right) {
+    const blit_span span{form,  static_cast<uint32_t>(first), static_cast<uint32_t>(rows),
+                         dst,   pitch,                        static_cast<int32_t>(left),
+                         static_cast<int32_t>(right), column};
     if (form->chunks) {
-        if (level < CPU_AVX512) return false;
-        blit_chunks_draw_avx512(span);
+        if (level < CPU_AVX2) return false;
+        if (level == CPU_AVX2) {
+            blit_chunks_draw_avx2(span);
+        } else {
+            blit_chunks_draw_avx512(span);
+        }
         return true;
     }
     switch (level) {
@@ -315,7 +321,7 @@ void blit_rle_vclip(const hpx_sprite* src, hpx_sprite* dst) {
     const uint32_t pitch = hpx_width(dst);
     uint8_t* d = dest_at(dst, draw_x, y);
     const blit_form* form = form_of(src);
-    if (form && draw_form(form, first, h, d, pitch, 0, form->width)) return;
+    if (form && draw_form(form, first, h, d, pitch, draw_x, 0, form->width)) return;
     const uint8_t* p = skip_rows(src + 4, first);
     for (int64_t i = 0; i < h; ++i) {
         p = draw_row(p, d);
@@ -341,8 +347,8 @@ void blit_rle_clip(const hpx_sprite* src, hpx_sprite* dst) {
     if (!clip_rows(first, y, h)) return;
     const uint32_t pitch = hpx_width(dst);
     const blit_form* form = form_of(src);
-    if (form && draw_form(form, first, h, dest_at(dst, x + left_cut, y), pitch, left_cut,
-                          w - right_cut)) {
+    if (form && draw_form(form, first, h, dest_at(dst, x + left_cut, y), pitch, x + left_cut,
+                          left_cut, w - right_cut)) {
         return;
     }
     const uint8_t* p = skip_rows(src + 4, first);
@@ -366,7 +372,7 @@ void blit_rle(const hpx_sprite* src, hpx_sprite* dst) {
     const uint32_t pitch = hpx_width(dst);
     uint8_t* d = dest_at(dst, draw_x, draw_y);
     const blit_form* form = form_of(src);
-    if (form && draw_form(form, 0, h, d, pitch, 0, form->width)) return;
+    if (form && draw_form(form, 0, h, d, pitch, draw_x, 0, form->width)) return;
     for (uint32_t i = 0; i < h; ++i) {
         p = draw_row(p, d);
         d += pitch;
@@ -468,10 +474,15 @@ void keep_form(const hpx_sprite* image, uint32_t at, uint64_t size) {
     ++form_count;
 }
 
-// The chunk rows of an image (blit_form.h), at the code level that stores
-// bytes under a mask, where they take at most three times the image's own
-// bytes. False when they would take more, or there is no room.
-bool prepare_chunks(const hpx_sprite* image, uint32_t encoded) {
+// The chunk rows of an image (blit_form.h), at the vector levels, where
+// they take at most three times the image's own bytes. False when they would take more, or there is no room.
+//
+// Chunks cost the same drawn whether they hold one opaque pixel or 64, and
+// segments cost by their number: an image with many empty chunks (a sparse
+// overlay tile, an explosion's first frames) stays with its segments, and so,
+// at AVX2, which blends a chunk in 32-byte pieces, does one with more
+// pieces than twice its segments and a row each.
+bool prepare_chunks(const hpx_sprite* image, uint32_t encoded, uint32_t segments) {
     const uint32_t w = hpx_width(image), h = hpx_height(image);
     if (w == 0 || h == 0) return false;
     const uint32_t chunk_w = w <= 8 ? 8 : w <= 16 ? 16 : w <= 32 ? 32 : 64;
@@ -480,6 +491,9 @@ bool prepare_chunks(const hpx_sprite* image, uint32_t encoded) {
     // Chunks of 8 are stored with 16-byte registers: 16 bytes of padding.
     const uint64_t size = (sizeof(blit_form) + stride * h + 16 + 7) & ~7ull;
     if (size > 3ull * encoded || size > FORM_ROOM - form_used) return false;
+    const uint64_t chunks = static_cast<uint64_t>(h) * count;
+    const uint64_t pieces = chunks * (chunk_w > 32 ? chunk_w / 32 : 1);
+    if (level == CPU_AVX2 && pieces > 2ull * segments + h) return false;
     const uint32_t at = form_used;
     uint8_t* base = form_block + at;
     std::memset(base, 0, static_cast<size_t>(size));
@@ -513,6 +527,18 @@ bool prepare_chunks(const hpx_sprite* image, uint32_t encoded) {
             x += k;
         }
     }
+    // Counted now that the masks are there; the block is left to the next
+    // form if these rows are not kept.
+    uint64_t empty = 0;
+    for (uint32_t row = 0; row < h; ++row) {
+        const uint8_t* mask = base + sizeof(blit_form) + row * stride + count * chunk_w;
+        for (uint32_t c = 0; c < count; ++c) {
+            bool any = false;
+            for (uint32_t b = 0; b < chunk_w / 8; ++b) any |= mask[c * (chunk_w / 8) + b] != 0;
+            empty += !any;
+        }
+    }
+    if (4 * empty > chunks) return false;
     keep_form(image, at, size);
     return true;
 }
@@ -543,7 +569,7 @@ bool blit_prepare(const hpx_sprite* image) {
         }
     }
     const uint32_t encoded = static_cast<uint32_t>(p - image);
-    if (level >= CPU_AVX512 && prepare_chunks(image, encoded)) return true;
+    if (level >= CPU_AVX2 && prepare_chunks(image, encoded, segments)) return true;
 
     const uint64_t head = sizeof(blit_form) + 4ull * (h + 1) + 8ull * segments;
     const uint64_t size = (head + pixels + BLIT_FORM_PAD + 7) & ~7ull;
