@@ -17,7 +17,7 @@
 //   BLIT_FORM_PAD bytes of 0, so that a 64-byte load from any pixel stays
 //   in memory of the form's own;
 // or, where the form holds chunk rows instead (below), the header and
-// those rows, then 16 bytes of 0.
+// those rows, then BLIT_FORM_PAD bytes of 0.
 #pragma once
 
 #include <cstdint>

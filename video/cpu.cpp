@@ -273,6 +273,29 @@ template <uint32_t CW>
     }
 }
 
+// A chunk astride the destination row's left or right end, blended as the
+// CW columns at that end of the row: its pixels and mask shifted to match.
+// The pixels may then be read up to CW bytes before or after the chunk,
+// which the form's padding keeps inside the block of forms; the bytes read
+// there are masked off.
+template <uint32_t CW>
+[[gnu::always_inline]] TAV_AVX2 inline void chunk_edge(uintptr_t d, const uint8_t* p, uint64_t k,
+                                                      int64_t column, int64_t pitch) {
+    if (pitch < static_cast<int64_t>(CW)) {
+        chunk_bytes<CW>(d, p, k, column, pitch);
+        return;
+    }
+    const uint64_t all = CW == 64 ? ~0ull : (1ull << CW) - 1;
+    if (column < 0) {
+        const int64_t s = -column;
+        chunk_blend<CW>(reinterpret_cast<uint8_t*>(d + static_cast<uintptr_t>(s)), p + s, k >> s);
+        return;
+    }
+    const int64_t s = column + CW - pitch;
+    chunk_blend<CW>(reinterpret_cast<uint8_t*>(d - static_cast<uintptr_t>(s)), p - s,
+                    (k << s) & all);
+}
+
 template <uint32_t CW>
 [[gnu::always_inline]] TAV_AVX2 inline void draw_chunks_avx2(const blit_span& j) {
     const blit_form* f = j.form;
@@ -312,7 +335,7 @@ template <uint32_t CW>
             if (whole(c)) {
                 chunk_blend<CW>(reinterpret_cast<uint8_t*>(at), row + c * CW, k);
             } else {
-                chunk_bytes<CW>(at, row + c * CW, k, dest0 + c * CW, pitch);
+                chunk_edge<CW>(at, row + c * CW, k, dest0 + c * CW, pitch);
             }
         }
         row += stride;

@@ -62,9 +62,12 @@ inline const blit_form* form_of(const uint8_t* image) {
     }
 }
 
+// The block's first bytes stay 0, for the loads that reach before a form.
+constexpr uint32_t FORM_START = BLIT_FORM_PAD;
+
 void forms_reset() {
     std::memset(form_slots, 0, sizeof form_slots);
-    form_used = 0;
+    form_used = FORM_START;
     form_count = 0;
 }
 
@@ -488,8 +491,9 @@ bool prepare_chunks(const hpx_sprite* image, uint32_t encoded, uint32_t segments
     const uint32_t chunk_w = w <= 8 ? 8 : w <= 16 ? 16 : w <= 32 ? 32 : 64;
     const uint32_t count = (w + chunk_w - 1) / chunk_w;
     const uint64_t stride = static_cast<uint64_t>(count) * (chunk_w + chunk_w / 8);
-    // Chunks of 8 are stored with 16-byte registers: 16 bytes of padding.
-    const uint64_t size = (sizeof(blit_form) + stride * h + 16 + 7) & ~7ull;
+    // A chunk may be loaded shifted by up to 64 bytes either way: padding
+    // after, and before (the form ahead, or the block's own first bytes).
+    const uint64_t size = (sizeof(blit_form) + stride * h + BLIT_FORM_PAD + 7) & ~7ull;
     if (size > 3ull * encoded || size > FORM_ROOM - form_used) return false;
     const uint64_t chunks = static_cast<uint64_t>(h) * count;
     const uint64_t pieces = chunks * (chunk_w > 32 ? chunk_w / 32 : 1);
@@ -622,7 +626,7 @@ bool blit_prepare(const hpx_sprite* image) {
     return true;
 }
 
-uint32_t blit_form_bytes() { return form_used; }
+uint32_t blit_form_bytes() { return form_used - FORM_START; }
 
 cpu_level blit_level() { return level; }
 
