@@ -273,29 +273,6 @@ template <uint32_t CW>
     }
 }
 
-// A chunk astride the destination row's left or right end, blended as the
-// CW columns at that end of the row: its pixels and mask shifted to match.
-// The pixels may then be read up to CW bytes before or after the chunk,
-// which the form's padding keeps inside the block of forms; the bytes read
-// there are masked off.
-template <uint32_t CW>
-[[gnu::always_inline]] TAV_AVX2 inline void chunk_edge(uintptr_t d, const uint8_t* p, uint64_t k,
-                                                      int64_t column, int64_t pitch) {
-    if (pitch < static_cast<int64_t>(CW)) {
-        chunk_bytes<CW>(d, p, k, column, pitch);
-        return;
-    }
-    const uint64_t all = CW == 64 ? ~0ull : (1ull << CW) - 1;
-    if (column < 0) {
-        const int64_t s = -column;
-        chunk_blend<CW>(reinterpret_cast<uint8_t*>(d + static_cast<uintptr_t>(s)), p + s, k >> s);
-        return;
-    }
-    const int64_t s = column + CW - pitch;
-    chunk_blend<CW>(reinterpret_cast<uint8_t*>(d - static_cast<uintptr_t>(s)), p - s,
-                    (k << s) & all);
-}
-
 template <uint32_t CW>
 [[gnu::always_inline]] TAV_AVX2 inline void draw_chunks_avx2(const blit_span& j) {
     const blit_form* f = j.form;
@@ -307,37 +284,89 @@ template <uint32_t CW>
     const uintptr_t column0 = reinterpret_cast<uintptr_t>(j.dst) - static_cast<uintptr_t>(left);
     const int64_t dest0 = j.column - left;  // destination column of image column 0
     const int64_t pitch = j.pitch;
+    const uint64_t all = CW == 64 ? ~0ull : (1ull << CW) - 1;
     row += static_cast<int64_t>(j.first) * stride;
     const uint32_t rows = j.rows;
-    // A chunk is written whole where its columns lie in the destination row.
-    auto whole = [&](int64_t c) { return dest0 + c * CW >= 0 && dest0 + c * CW + CW <= pitch; };
-    if (first == last && whole(first)) {
-        const uint64_t window = column_bits(left - first * CW, right - first * CW);
-        const uint8_t* p = row + first * CW;
-        const uint8_t* m = row + count * CW + first * (CW / 8);
-        uintptr_t d = column0 + static_cast<uintptr_t>(first * CW);
+
+    // How each chunk of the window is written, the same in every row: at
+    // `offset` from image column 0 (for its pixels and its destination
+    // alike), its mask cut to the window and shifted by `down` or `up`. A
+    // chunk astride the destination row's left or right end is blended as
+    // the CW columns at that end of the row, its pixels and mask shifted to
+    // match: the pixels are then read up to CW bytes before or after the
+    // chunk, which the form's padding keeps inside the block of forms, and
+    // those bytes are masked off. Only in a destination narrower than a
+    // chunk does such a chunk go byte by byte.
+    struct chunk_plan {
+        int64_t offset;
+        uint64_t window;
+        uint32_t down, up;
+        bool bytes;
+    };
+    chunk_plan plans[128];  // a window of 8192 columns
+    const int64_t n = last - first + 1;
+    if (n > static_cast<int64_t>(sizeof plans / sizeof plans[0])) {
+        // Wider than any destination the game has: byte by byte.
         for (uint32_t r = 0; r < rows; ++r) {
-            chunk_blend<CW>(reinterpret_cast<uint8_t*>(d), p, chunk_mask<CW>(m) & window);
-            p += stride;
+            const uint8_t* m = row + count * CW;
+            const uintptr_t d = column0 + static_cast<uintptr_t>(static_cast<int64_t>(r) * pitch);
+            for (int64_t c = first; c <= last; ++c) {
+                uint64_t k = chunk_mask<CW>(m + c * (CW / 8));
+                if (c == first) k &= column_bits(left - first * CW, CW);
+                if (c == last) k &= column_bits(0, right - last * CW);
+                chunk_bytes<CW>(d + static_cast<uintptr_t>(c * CW), row + c * CW, k,
+                                dest0 + c * CW, pitch);
+            }
+            row += stride;
+        }
+        return;
+    }
+    for (int64_t c = first; c <= last; ++c) {
+        chunk_plan& p = plans[c - first];
+        p = chunk_plan{c * CW, all, 0, 0, false};
+        if (c == first) p.window &= column_bits(left - first * CW, CW);
+        if (c == last) p.window &= column_bits(0, right - last * CW);
+        const int64_t at = dest0 + c * CW;
+        if (at >= 0 && at + CW <= pitch) continue;
+        if (pitch < static_cast<int64_t>(CW)) {
+            p.bytes = true;
+        } else if (at < 0) {
+            p.down = static_cast<uint32_t>(-at);
+            p.offset += -at;
+        } else {
+            p.up = static_cast<uint32_t>(at + CW - pitch);
+            p.offset -= at + CW - pitch;
+        }
+    }
+    auto draw = [&](const chunk_plan& p, int64_t c, const uint8_t* r, uintptr_t d)
+                    TAV_AVX2 {
+        const uint64_t k = chunk_mask<CW>(r + count * CW + c * (CW / 8)) & p.window;
+        if (p.bytes) {
+            chunk_bytes<CW>(d + static_cast<uintptr_t>(c * CW), r + c * CW, k, dest0 + c * CW,
+                            pitch);
+            return;
+        }
+        chunk_blend<CW>(reinterpret_cast<uint8_t*>(d + static_cast<uintptr_t>(p.offset)),
+                        r + p.offset, ((k >> p.down) << p.up) & all);
+    };
+    if (n == 1 && !plans[0].bytes) {
+        // One chunk a row, as for every small image.
+        const chunk_plan p = plans[0];
+        const uint8_t* m = row + count * CW + first * (CW / 8);
+        const uint8_t* px = row + p.offset;
+        uintptr_t d = column0 + static_cast<uintptr_t>(p.offset);
+        for (uint32_t r = 0; r < rows; ++r) {
+            const uint64_t k = chunk_mask<CW>(m) & p.window;
+            chunk_blend<CW>(reinterpret_cast<uint8_t*>(d), px, ((k >> p.down) << p.up) & all);
             m += stride;
+            px += stride;
             d += static_cast<uintptr_t>(pitch);
         }
         return;
     }
     for (uint32_t r = 0; r < rows; ++r) {
-        const uint8_t* m = row + count * CW;
         const uintptr_t d = column0 + static_cast<uintptr_t>(static_cast<int64_t>(r) * pitch);
-        for (int64_t c = first; c <= last; ++c) {
-            uint64_t k = chunk_mask<CW>(m + c * (CW / 8));
-            if (c == first) k &= column_bits(left - first * CW, CW);
-            if (c == last) k &= column_bits(0, right - last * CW);
-            const uintptr_t at = d + static_cast<uintptr_t>(c * CW);
-            if (whole(c)) {
-                chunk_blend<CW>(reinterpret_cast<uint8_t*>(at), row + c * CW, k);
-            } else {
-                chunk_edge<CW>(at, row + c * CW, k, dest0 + c * CW, pitch);
-            }
-        }
+        for (int64_t c = first; c <= last; ++c) draw(plans[c - first], c, row, d);
         row += stride;
     }
 }
