@@ -11,11 +11,15 @@ def duration(seconds):
     return f"{seconds / 1e-9:.3g} ns"
 
 
-def both(lo, mid):
+def size(n):
+    return f"{n / 1024:.0f} KiB"
+
+
+def both(lo, mid, unit=duration):
     """A time as 'minimum / median', or one figure where they agree."""
     if lo == mid:
-        return duration(mid)
-    return f"{duration(lo)} / {duration(mid)}"
+        return unit(mid)
+    return f"{unit(lo)} / {unit(mid)}"
 
 
 def main(path, extra):
@@ -35,7 +39,8 @@ def main(path, extra):
         ours, peer, goal = r["ours"], r["peer"], r["goal"]
         ours_min, peer_min = r.get("ours_min", ours), r.get("peer_min", peer)
         label = r.get("label", "")
-        times = f"{both(ours_min, ours)} | {label} {both(peer_min, peer)}"
+        unit = size if r.get("bytes") else duration
+        times = f"{both(ours_min, ours, unit)} | {label} {both(peer_min, peer, unit)}"
         if goal == 0:  # no goal of its own: a part of a figure that has one
             ratio = ours / peer if peer else float("inf")
             ratio_min = ours_min / peer_min if peer_min else float("inf")
