@@ -1,4 +1,4 @@
-// Start-up, the frame loop, shutdown and the reporters.
+// Start-up, the frame loop and shutdown. The reporters are in core/.
 
 #include "app/app.h"
 
@@ -12,7 +12,10 @@
 #include "res/map.h"
 #include "res/rhf.h"
 #include "res/scroll.h"
-#include "sound/sound.h"
+#include "sound/device.h"
+#include "sound/mixer.h"
+#include "sound/seq.h"
+#include "sound/vrk.h"
 #include "video/display.h"
 #include "video/sprite.h"
 #include "video/text.h"
@@ -120,8 +123,7 @@ void label_step() {
 void game_over_step() {
     if (!player_deaths) return;
     v_clear_even_rows();
-    scroll_layers[0].delay = 2;
-    scroll_layers[1].delay = 2;
+    scroll_game_over();
     text_print(240, 200, game_over_text);
 }
 
@@ -164,8 +166,6 @@ int32_t WinMain(uintptr_t, uintptr_t, const char*, int32_t show_command) {
     object_count = 0;  // the pool itself is a fixed array
     const uint8_t* palette = palette_source();
 
-    layer_cells[0] = layer_map[0];
-    layer_cells[1] = layer_map[1];
     if (!level_load()) {
         error_box("level_load faible", main_window);
         return 0;
@@ -185,12 +185,7 @@ int32_t WinMain(uintptr_t, uintptr_t, const char*, int32_t show_command) {
     frame_tick = 0;
     object_spawn(SPAWN_SHIP);  // record 0
     object_spawn(SPAWN_LOGO);
-    scroll_layers[0].speed = 2;
-    scroll_layers[1].speed = 1;
-    for (scroll_layer& layer : scroll_layers) {
-        layer.delay = 0;
-        layer.delay_left = 0;
-    }
+    scroll_start();
     sound_off = 0;
     player_deaths = 0;
     start_sound();

@@ -1,5 +1,6 @@
 // The application shell: entry point, start-up, the frame loop and shutdown.
-// The top of the game: it calls every module, and none calls it.
+// The top of the game: it calls every module, and no module calls it; only
+// the back-ends' entry points (and the tests) call WinMain.
 #pragma once
 
 #include <cstdint>

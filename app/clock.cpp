@@ -4,7 +4,7 @@
 
 #include "app/app.h"
 #include "platform/platform.h"
-#include "sound/sound.h"
+#include "sound/device.h"
 
 namespace {
 uint32_t timer_id;

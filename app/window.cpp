@@ -5,8 +5,9 @@
 
 window_result window_create() {
     if (!plat_register_class("TAV")) return WINDOW_NO_CLASS;
-    // A 640 x 480 window at the top-left corner; the display mode changes
-    // under it, and nothing ever moves it.
+    // A 640 x 480 window at the top-left corner: the exclusive display mode
+    // covers it, and nothing ever moves it. The back-ends take only the
+    // title and make a window of their own.
     main_window = plat_create_window("TAV", "TAV", 0, 0, 640, 480);
     return main_window ? WINDOW_OK : WINDOW_NO_WINDOW;
 }

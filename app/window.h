@@ -14,7 +14,9 @@ enum window_result : uint8_t {
 };
 
 // Called by WinMain, start-up step 1: registers the class "TAV" and creates
-// the 640 x 480 pop-up window titled "TAV".
+// the window titled "TAV", the owner of every box and of the display and
+// sound set-up. The size and place it asks for are the design's; each
+// back-end makes the window its own way (full screen, the page's canvas).
 window_result window_create();
 
 // The window procedure, called by the frame loop's dispatch.

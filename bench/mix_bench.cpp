@@ -10,7 +10,10 @@
 #include "bench/bench.h"
 #include "core/state.h"
 #include "platform/sim/sim.h"
-#include "sound/sound.h"
+#include "sound/device.h"
+#include "sound/mixer.h"
+#include "sound/seq.h"
+#include "sound/vrk.h"
 #include "tests/support/vrk_builder.h"
 
 namespace {

@@ -71,8 +71,11 @@ def main(path, extra):
     print("|---|---|---|---|---|---|---|")
     for row in rows:
         print(row)
-    if extra.strip():
-        print(extra.strip())
+    for line in extra.strip().splitlines():
+        cells = line.strip().strip("|").split("|")
+        if len(cells) == 6:  # a row without the ratio of minimums
+            cells.insert(4, " — ")
+        print("|" + "|".join(cells) + "|")
     print()
     print(f"{met_count} of {goals} goals met, judged on the medians. Ratio: the peer's time "
           f"over ours against a peer, our time over the limit against a limit.")

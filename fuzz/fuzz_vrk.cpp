@@ -8,7 +8,10 @@
 
 #include "fuzz/fuzz.h"
 #include "platform/sim/sim.h"
-#include "sound/sound.h"
+#include "sound/device.h"
+#include "sound/mixer.h"
+#include "sound/seq.h"
+#include "sound/vrk.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "core/state.h"
 #include "game/objects.h"
-#include "sound/sound.h"
+#include "sound/mixer.h"
 
 uint16_t gun_level;
 uint32_t next_shot_tick;

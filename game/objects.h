@@ -80,11 +80,11 @@ enum object_draw : uint8_t {
 // later one's class. Every pair that
 // collides is given both ways, so pool order does not decide it.
 enum hit_bits : uint8_t {
-    HIT_BY_SHIP = 1,     // bit 1: enemies and the bonus
-    HIT_BY_SHOT = 2,     // bit 2: enemies and the bunker
-    HIT_BY_ENEMY = 4,    // bit 4: the ship and shots
-    HIT_BY_BUNKER = 8,   // bit 8: shots
-    HIT_BY_BONUS = 16,   // bit 16: the ship
+    HIT_BY_SHIP = 1,     // bit 0: enemies and the bonus
+    HIT_BY_SHOT = 2,     // bit 1: enemies and the bunker
+    HIT_BY_ENEMY = 4,    // bit 2: the ship and shots
+    HIT_BY_BUNKER = 8,   // bit 3: shots
+    HIT_BY_BONUS = 16,   // bit 4: the ship
     HIT_REMOVE = 255,    // a whole hit_class of 255: marked for removal
 };
 

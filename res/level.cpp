@@ -135,6 +135,8 @@ bool load_tiles(byte_reader& r) {
 }
 
 bool load_layers(byte_reader& r) {
+    layer_cells[0] = layer_map[0];
+    layer_cells[1] = layer_map[1];
     const uint16_t count = read_u16(r);
     if (r.failed) return fail("! level.yat ends before its layers");
     if (count > MAX_LAYERS) return fail("! more than 2 layers");
@@ -147,11 +149,7 @@ bool load_layers(byte_reader& r) {
         if (!reader_has(r, cells * CELL_SIZE)) {
             return fail("! level.yat ends inside a layer");
         }
-        scroll_layer& layer = scroll_layers[i];
-        layer.rows = rows;
-        layer.pos = 0;
-        layer.row = 0;
-        layer.speed = static_cast<uint16_t>(2 - i);
+        scroll_layer_load(i, rows);
         map_cell* out = layer_cells[i];
         for (uint32_t c = 0; c < cells; ++c) {
             out[c].flags = read_u8(r);

@@ -34,7 +34,7 @@ extern tile_entry tile_table[MAX_TILES];
 extern uint16_t tile_count;
 extern uint8_t* patch_zone;
 extern map_cell layer_map[MAX_LAYERS][MAX_ROWS * MAP_COLUMNS];
-extern map_cell* layer_cells[MAX_LAYERS];  // set by start-up before the load
+extern map_cell* layer_cells[MAX_LAYERS];  // the maps in layer_map, from level_load
 extern uint16_t layer_count;
 
 // Called by WinMain once, after the archive is loaded. Shows its own box and

@@ -23,6 +23,25 @@ uint16_t take_u16() {
 
 }  // namespace
 
+void scroll_layer_load(uint16_t layer, uint16_t rows) {
+    scroll_layer& l = scroll_layers[layer];
+    l.rows = rows;
+    l.pos = 0;
+    l.row = 0;
+    l.speed = static_cast<uint16_t>(2 - layer);
+}
+
+void scroll_start() {
+    for (scroll_layer& l : scroll_layers) {
+        l.delay = 0;
+        l.delay_left = 0;
+    }
+}
+
+void scroll_game_over() {
+    for (scroll_layer& l : scroll_layers) l.delay = 2;
+}
+
 void scroll_step() {
     for (uint16_t i = 0; i < layer_count; ++i) {
         scroll_layer& layer = scroll_layers[i];

@@ -14,6 +14,14 @@ struct scroll_layer {
 
 extern scroll_layer scroll_layers[2];
 
+// Called by level_load for each layer it reads: `rows` map rows, standing
+// at row 0, stepping 2 pixels (layer 0) or 1 (layer 1).
+void scroll_layer_load(uint16_t layer, uint16_t rows);
+// Called by WinMain before the first frame: both layers step on every frame.
+void scroll_start();
+// Called by the frame loop on every frame once the game is over: both
+// layers step on every third frame only.
+void scroll_game_over();
 // Called by the frame loop once a frame, after the presentation.
 void scroll_step();
 // Called by scroll_step on each row step of layer 0.

@@ -7,8 +7,11 @@
 tav_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev
               zlib1g-dev console-data)
 # The tests only: GoogleTest, and a virtual X display with a pointer and
-# keyboard driver for the tests that run the real game.
-tav_test_packages=(libgtest-dev xvfb xdotool xauth)
+# keyboard driver for the tests that run the real game (xwininfo finds its
+# boxes); the validators of the desktop entry and the metainfo, groff for
+# the man pages, and dpkg-dev's dpkg-shlibdeps for the .deb.
+tav_test_packages=(libgtest-dev xvfb xdotool xauth x11-utils
+                   desktop-file-utils appstream groff-base dpkg-dev)
 # What ./test adds as well: clang with libFuzzer and its sanitizers, for
 # fuzz/run.
 tav_fuzz_packages=(clang libclang-rt-14-dev)

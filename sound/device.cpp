@@ -3,9 +3,13 @@
 // block after the play cursor filled; the output stage that turns a mixed
 // block into bytes.
 
+#include "sound/device.h"
+
 #include "core/core.h"
 #include "core/state.h"
-#include "sound/sound.h"
+#include "sound/mixer.h"
+#include "sound/seq.h"
+#include "sound/vrk.h"
 
 uint32_t snd_buffer;
 uint32_t snd_buffer_size;
@@ -62,6 +66,11 @@ void snd_pump() {
     uint32_t write = 0;
     if (plat_ds_get_position(&play, &write) != PLAT_OK) return;
     // The block after the one being played; after the last, the first.
+    // The wrap is tested 128 bytes short of the buffer's end, not at it, so
+    // that a block that would start in its last 128 bytes wraps too rather
+    // than being written as the few bytes left before the end. Only a
+    // buffer that is not a whole number of blocks has such a block, and
+    // start-up trims ours to whole blocks.
     uint32_t due = (play & ~(SND_BLOCK - 1)) + SND_BLOCK;
     if (due > snd_buffer_size - 128) due = 0;
     snd_block_pos = due;
@@ -76,6 +85,12 @@ int32_t snd_write_block() {
     uint32_t n1 = 0;
     uint32_t n2 = 0;
     int32_t result = plat_ds_lock(snd_block_pos, SND_BLOCK, &p1, &n1, &p2, &n2);
+    // A buffer that the system took from us (another program took the
+    // sound card) reports itself lost: one restore and one more try get it
+    // back, and otherwise this block is not written and the buffer plays
+    // its old contents there once more. That is for platforms that report a
+    // loss: none of our back-ends does (the sim can be made to, for the
+    // tests).
     if (result == DSERR_BUFFERLOST) {
         plat_ds_restore();
         result = plat_ds_lock(snd_block_pos, SND_BLOCK, &p1, &n1, &p2, &n2);

@@ -5,13 +5,17 @@
 // at each sample where a sequencer tick begins, so that rows and effects
 // change the channels at the exact sample, however the blocks fall.
 
+#include "sound/mixer.h"
+
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "core/core.h"
 #include "core/state.h"
 #include "res/rhf.h"
-#include "sound/sound.h"
+#include "sound/device.h"
+#include "sound/seq.h"
 
 mix_channel* mix_channels;
 smp_header* smp_table;
@@ -23,9 +27,12 @@ uint8_t master_volume;
 uint8_t channel_count;
 uint16_t mix_rate;
 uint32_t tick_rest;
-std::mutex mix_lock;
 
 namespace {
+
+// Held by mix_block over a block's rendering and by sfx_start over its
+// changes, so that a channel is never mixed from a half-changed record.
+std::mutex mix_lock;
 
 constexpr uint32_t VOL_ROWS = 65;
 constexpr uint32_t OUT_TABLE_ROOM = 4096;
@@ -75,6 +82,22 @@ void mix_run(mix_channel& c, const int8_t* row, uint32_t n) {
     }
     c.smp_pos = p;
     c.frac = f;
+}
+
+// n samples of channel k at write_pos, through the row of its volume
+// scaled by master_volume, or (mix_add_direct, the channels from
+// FIRST_DIRECT_CHANNEL on) of its own volume.
+void mix_add(uint8_t k, uint32_t n) {
+    mix_channel& c = mix_channels[k];
+    if (!c.smp_ptr) return;
+    const uint32_t row = std::min<uint32_t>(c.volume * master_volume / 64, 64);
+    mix_run(c, vol_table[row], n);
+}
+
+void mix_add_direct(uint8_t k, uint32_t n) {
+    mix_channel& c = mix_channels[k];
+    if (!c.smp_ptr) return;
+    mix_run(c, vol_table[std::min<uint8_t>(c.volume, 64)], n);
 }
 
 // n samples of every channel at write_pos, then write_pos moves on.
@@ -161,19 +184,6 @@ void mix_block() {
         }
     }
     snd_write_block();
-}
-
-void mix_add(uint8_t k, uint32_t n) {
-    mix_channel& c = mix_channels[k];
-    if (!c.smp_ptr) return;
-    const uint32_t row = std::min<uint32_t>(c.volume * master_volume / 64, 64);
-    mix_run(c, vol_table[row], n);
-}
-
-void mix_add_direct(uint8_t k, uint32_t n) {
-    mix_channel& c = mix_channels[k];
-    if (!c.smp_ptr) return;
-    mix_run(c, vol_table[std::min<uint8_t>(c.volume, 64)], n);
 }
 
 void sfx_start(const char* name, uint16_t channel, uint32_t length) {

@@ -10,7 +10,10 @@
 // 31 still sets the speed or tempo, jumps and breaks, but touches no
 // channel; a tempo below 3 gives ticks of a whole second.
 
-#include "sound/sound.h"
+#include "sound/seq.h"
+
+#include "sound/mixer.h"
+#include "sound/vrk.h"
 
 uint8_t song_tempo;
 uint8_t song_speed;
@@ -18,13 +21,7 @@ uint16_t tick_samples;
 uint8_t tick_counter;
 uint8_t row_count;
 uint8_t order_pos;
-const uint8_t* row_ptr;
-const uint8_t* row_end;
 uint32_t pitch_base_table[VRK_INSTRUMENTS];
-
-// 32 times the classic tracker periods, 856 for C down to 453 for B.
-const uint16_t period_table[12] = {27392, 25856, 24384, 23040, 21696, 20480,
-                                   19328, 18240, 17216, 16256, 15360, 14496};
 
 // 255 * sin(pi * i / 32), rounded.
 const uint8_t vibrato_table[32] = {0,   25,  50,  74,  98,  120, 142, 162,
@@ -33,6 +30,16 @@ const uint8_t vibrato_table[32] = {0,   25,  50,  74,  98,  120, 142, 162,
                                    180, 162, 142, 120, 98,  74,  50,  25};
 
 namespace {
+
+const uint8_t* row_ptr;  // next byte of the pattern being played
+const uint8_t* row_end;  // end of that pattern's bytes
+
+// Octave 0 periods of C to B, 32 times the classic tracker periods (856 for
+// C down to 453 for B); octave n is shifted right by n.
+const uint16_t period_table[12] = {27392, 25856, 24384, 23040, 21696, 20480,
+                                   19328, 18240, 17216, 16256, 15360, 14496};
+constexpr uint16_t PERIOD_MIN = 344;    // the highest pitch slides reach
+constexpr uint16_t PERIOD_MAX = 27392;  // C of octave 0, the lowest
 
 constexpr uint8_t FX_VOLUME = 1;
 constexpr uint8_t FX_UP = 2;
@@ -128,6 +135,7 @@ bool effect_at_row(mix_channel* c, uint8_t e, uint8_t x) {
             song_speed = x;
             tick_counter = x;
         } else {
+            // The effect's own rounding of the tempo, not song_start's.
             song_tempo = x;
             tick_samples = static_cast<uint16_t>(mix_rate / ((static_cast<uint32_t>(x) * 103) / 256));
         }
@@ -174,60 +182,51 @@ bool effect_at_row(mix_channel* c, uint8_t e, uint8_t x) {
     return true;
 }
 
-}  // namespace
-
-void song_start() {
-    tick_counter = song_speed;
-    uint32_t per_second = (static_cast<uint32_t>(song_tempo) * 24) / 60;
-    if (per_second == 0) per_second = 1;  // a tempo below 3
-    tick_samples = static_cast<uint16_t>(mix_rate / per_second);
-    row_count = 0;
-    for (uint8_t k = 0; k < MIX_CHANNELS; ++k) {
-        mix_channel& c = mix_channels[k];
-        c.smp_ptr = nullptr;
-        c.smp_pos = 0;
-        c.smp_len = 0;
-        c.loop_start = 0;
-        c.loop_len = 0;
-        c.volume = 0;
-        c.frac = 0;
-        c.period = 0;
-        c.step = 0;
-        c.fx_flags = 0;
+// The running effects of one channel, on the ticks of a row after its first.
+void tick_effects(uint8_t channel) {
+    mix_channel& c = mix_channels[channel];
+    const uint8_t fx = c.fx_flags;
+    if (fx & FX_VOLUME) {
+        const int32_t v = c.volume + static_cast<int8_t>(c.vol_slide & 0xFF);
+        c.volume = static_cast<uint8_t>(v < 0 ? 0 : v > 63 ? 63 : v);
     }
-    for (uint8_t k = 0; k < VRK_INSTRUMENTS; ++k) {
-        const smp_header& h = smp_table[k];
-        if (h.length == 0) continue;
-        pitch_base_table[k] = (static_cast<uint32_t>(h.c_freq) * 54784) / (mix_rate / 8u);
+    if (fx & FX_UP) {
+        c.period = static_cast<uint16_t>(c.period + c.period_up);
+        if (c.period > PERIOD_MAX) c.period = PERIOD_MAX;
+        set_step(c, c.period);
     }
-    mix_tables();
-    order_pos = 0;
-    row_count = 0;
-    pattern_start(order_list[0]);
-    mix_block();
+    if (fx & FX_DOWN) {
+        c.period = static_cast<uint16_t>(c.period - c.period_down);
+        if (c.period < PERIOD_MIN) c.period = PERIOD_MIN;
+        set_step(c, c.period);
+    }
+    if (fx & FX_PORTA) {
+        if (c.target_period > c.period) {
+            c.period = static_cast<uint16_t>(c.period + c.porta_speed);
+            if (c.period > c.target_period) c.period = c.target_period;
+        } else if (c.target_period < c.period) {
+            c.period = static_cast<uint16_t>(c.period - c.porta_speed);
+            if (c.period < c.target_period) c.period = c.target_period;
+        }
+        set_step(c, c.period);
+    }
+    if (fx & FX_VIBRATO) {
+        c.vib_phase = static_cast<uint8_t>(c.vib_phase + c.vib_speed);
+        const uint32_t s = vibrato_table[c.vib_phase & 31];
+        int32_t d = static_cast<int32_t>(((s * c.vib_depth) / 128) * (c.slide_unit / 64u));
+        if (c.vib_phase > 31) {
+            d = -d;
+            c.vib_phase = static_cast<uint8_t>(c.vib_phase - 31);
+        }
+        uint16_t p = static_cast<uint16_t>(c.period + d);
+        if (p < PERIOD_MIN) p = PERIOD_MIN;
+        if (p > PERIOD_MAX) p = PERIOD_MAX;
+        c.vib_period = p;
+        set_step(c, p);
+    }
 }
 
-void seq_tick() {
-    --tick_counter;
-    if (tick_counter == 0) {
-        row_advance();
-        return;
-    }
-    for (uint8_t k = 0; k < channel_count; ++k) tick_effects(k);
-}
-
-void row_advance() {
-    tick_counter = song_speed;
-    if (row_count >= ROWS) {
-        row_count = 0;
-        ++order_pos;
-        if (order_pos >= ORDERS || order_list[order_pos] >= 254) order_pos = 0;
-        pattern_start(order_list[order_pos]);
-    }
-    row_decode();
-    ++row_count;
-}
-
+// The row's entries, decoded into the channels.
 void row_decode() {
     for (uint8_t k = 0; k < channel_count; ++k) {
         mix_channel& c = mix_channels[k];
@@ -271,47 +270,65 @@ void row_decode() {
     }
 }
 
-void tick_effects(uint8_t channel) {
-    mix_channel& c = mix_channels[channel];
-    const uint8_t fx = c.fx_flags;
-    if (fx & FX_VOLUME) {
-        const int32_t v = c.volume + static_cast<int8_t>(c.vol_slide & 0xFF);
-        c.volume = static_cast<uint8_t>(v < 0 ? 0 : v > 63 ? 63 : v);
+// The first tick of a row: the next row, from the next pattern after 64.
+void row_advance() {
+    tick_counter = song_speed;
+    if (row_count >= ROWS) {
+        row_count = 0;
+        ++order_pos;
+        if (order_pos >= ORDERS || order_list[order_pos] >= 254) order_pos = 0;
+        pattern_start(order_list[order_pos]);
     }
-    if (fx & FX_UP) {
-        c.period = static_cast<uint16_t>(c.period + c.period_up);
-        if (c.period > PERIOD_MAX) c.period = PERIOD_MAX;
-        set_step(c, c.period);
+    row_decode();
+    ++row_count;
+}
+
+}  // namespace
+
+// A tick lasts about 2.5 / tempo seconds, and there are two roundings of
+// it: tempo * 24 / 60 ticks a second here, at the song's start, and
+// tempo * 103 / 256 for effect 1 during play. They part by a few samples a
+// tick (tempo 132 gives 848 here, 832 from the effect; 125 gives 882 both
+// ways), and the songs made for this player are timed by both, so each
+// keeps its own.
+void song_start() {
+    tick_counter = song_speed;
+    uint32_t per_second = (static_cast<uint32_t>(song_tempo) * 24) / 60;
+    if (per_second == 0) per_second = 1;  // a tempo below 3
+    tick_samples = static_cast<uint16_t>(mix_rate / per_second);
+    row_count = 0;
+    for (uint8_t k = 0; k < MIX_CHANNELS; ++k) {
+        mix_channel& c = mix_channels[k];
+        c.smp_ptr = nullptr;
+        c.smp_pos = 0;
+        c.smp_len = 0;
+        c.loop_start = 0;
+        c.loop_len = 0;
+        c.volume = 0;
+        c.frac = 0;
+        c.period = 0;
+        c.step = 0;
+        c.fx_flags = 0;
     }
-    if (fx & FX_DOWN) {
-        c.period = static_cast<uint16_t>(c.period - c.period_down);
-        if (c.period < PERIOD_MIN) c.period = PERIOD_MIN;
-        set_step(c, c.period);
+    for (uint8_t k = 0; k < VRK_INSTRUMENTS; ++k) {
+        const smp_header& h = smp_table[k];
+        if (h.length == 0) continue;
+        pitch_base_table[k] = (static_cast<uint32_t>(h.c_freq) * 54784) / (mix_rate / 8u);
     }
-    if (fx & FX_PORTA) {
-        if (c.target_period > c.period) {
-            c.period = static_cast<uint16_t>(c.period + c.porta_speed);
-            if (c.period > c.target_period) c.period = c.target_period;
-        } else if (c.target_period < c.period) {
-            c.period = static_cast<uint16_t>(c.period - c.porta_speed);
-            if (c.period < c.target_period) c.period = c.target_period;
-        }
-        set_step(c, c.period);
+    mix_tables();
+    order_pos = 0;
+    row_count = 0;
+    pattern_start(order_list[0]);
+    mix_block();
+}
+
+void seq_tick() {
+    --tick_counter;
+    if (tick_counter == 0) {
+        row_advance();
+        return;
     }
-    if (fx & FX_VIBRATO) {
-        c.vib_phase = static_cast<uint8_t>(c.vib_phase + c.vib_speed);
-        const uint32_t s = vibrato_table[c.vib_phase & 31];
-        int32_t d = static_cast<int32_t>(((s * c.vib_depth) / 128) * (c.slide_unit / 64u));
-        if (c.vib_phase > 31) {
-            d = -d;
-            c.vib_phase = static_cast<uint8_t>(c.vib_phase - 31);
-        }
-        uint16_t p = static_cast<uint16_t>(c.period + d);
-        if (p < PERIOD_MIN) p = PERIOD_MIN;
-        if (p > PERIOD_MAX) p = PERIOD_MAX;
-        c.vib_period = p;
-        set_step(c, p);
-    }
+    for (uint8_t k = 0; k < channel_count; ++k) tick_effects(k);
 }
 
 void seq_reset() {

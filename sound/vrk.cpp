@@ -9,12 +9,15 @@
 // beyond the tables are read in full and then ignored: an instrument above
 // 63, a pattern above 127, and order entries past the 128th.
 
+#include "sound/vrk.h"
+
 #include <cstdio>
 #include <cstring>
 
 #include "core/core.h"
 #include "core/reader.h"
-#include "sound/sound.h"
+#include "sound/mixer.h"
+#include "sound/seq.h"
 
 const uint8_t* pattern_table[128];
 uint16_t pattern_size[128];

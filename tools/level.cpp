@@ -1,10 +1,9 @@
 #include "tools/level.h"
 
 #include <cctype>
-#include <cstdlib>
-#include <sstream>
 
 #include "game/objects.h"
+#include "tools/text.h"
 
 namespace tool {
 
@@ -19,23 +18,6 @@ const std::vector<spawn_kind>& spawn_kinds() {
 }
 
 namespace {
-
-std::vector<std::string> words_of(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    std::string w;
-    while (in >> w) words.push_back(w);
-    return words;
-}
-
-bool parse_int(const std::string& s, long min, long max, long* out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    const long v = std::strtol(s.c_str(), &end, 10);
-    if (*end || v < min || v > max) return false;
-    *out = v;
-    return true;
-}
 
 bool good_tile_name(const std::string& n) {
     if (n.empty() || n.size() > 8) return false;
@@ -70,15 +52,10 @@ bool level_parse_text(const std::string& text, const std::string& file,
     };
     std::vector<wave_line> spawns;
 
-    std::istringstream lines(text);
-    std::string raw;
-    uint32_t number = 0;
-    while (std::getline(lines, raw)) {
-        ++number;
-        std::string line = raw;
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        const std::vector<std::string> w = words_of(line);
+    const std::vector<text_line> lines = text_lines(text, comments::any_hash);
+    for (const text_line& l : lines) {
+        const uint32_t number = l.number;
+        const std::vector<std::string> w = words_of(l.text);
         if (w.empty()) continue;
         const auto bad = [&](const std::string& what) { return fail(err, file, number, what); };
 
@@ -183,7 +160,7 @@ bool level_parse_text(const std::string& text, const std::string& file,
         }
     }
 
-    const uint32_t end = number ? number : 1;
+    const uint32_t end = lines.empty() ? 1 : lines.back().number;
     if (out->tiles.empty()) return fail(err, file, end, "the level has no tiles section or no tiles");
     if (!layer_seen[0] || rows_text[0].empty()) {
         return fail(err, file, end, "the level needs the rows of layer 0");

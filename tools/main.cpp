@@ -20,7 +20,6 @@
 // and image files) and makes the exit code 1; a wrong command line gives 2.
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -34,6 +33,7 @@
 #include "tools/palette.h"
 #include "tools/rhf.h"
 #include "tools/sfx.h"
+#include "tools/text.h"
 #include "tools/vrk.h"
 
 using namespace tool;
@@ -58,10 +58,7 @@ const char usage_text[] =
     "  tav-tool vrk dump output.vrk\n"
     "  tav-tool --help | -h | --version\n";
 
-int usage(const std::string& what) {
-    std::fprintf(stderr, "tav-tool: %s\n%s", what.c_str(), usage_text);
-    return 2;
-}
+int usage(const std::string& what) { return cli_usage("tav-tool", what, usage_text); }
 
 int report(const tool_error& e) {
     std::fprintf(stderr, "%s\n", error_text(e).c_str());
@@ -110,178 +107,227 @@ bool archive_palette(const rhf_archive& a, const std::string& file, palette* pal
     return true;
 }
 
-int run(const std::string& group, const std::string& verb, const command_line& c) {
-    tool_error err;
-    const auto need = [&](size_t args, bool output) {
-        return c.args.size() == args && (!output || !c.output.empty());
-    };
+// 0 when every step went well, or the first fault's report.
+int finish(bool ok, const tool_error& err) { return ok ? 0 : report(err); }
 
-    if (group == "rhf" && verb == "build") {
-        if (!need(1, true)) return usage("rhf build takes MANIFEST and -o FILE");
-        std::vector<rhf_item> items;
-        std::vector<std::string> sources;
-        std::string bytes;
-        if (!manifest_build(c.args[0], &items, &sources, &err) ||
-            !rhf_write(items, &bytes, &err, c.args[0]) ||
-            !write_whole_file(c.output, bytes, &err)) {
-            return report(err);
-        }
-        return 0;
+int no_entry(const std::string& archive, const std::string& name) {
+    return report(tool_error{archive, 0, "no entry named '" + name + "'"});
+}
+
+// The --palette file when there is one: `*use` is then `pal`, otherwise null.
+bool option_palette(const command_line& c, palette* pal, const palette** use,
+                    tool_error* err) {
+    *use = nullptr;
+    if (c.palette_file.empty()) return true;
+    if (!load_palette(c.palette_file, pal, err)) return false;
+    *use = pal;
+    return true;
+}
+
+bool archive_with_palette(const std::string& file, rhf_archive* a, palette* pal,
+                          tool_error* err) {
+    return rhf_load_file(file, a, err) && archive_palette(*a, file, pal, err);
+}
+
+// A text source (the command's argument) parsed and written in its binary
+// form to -o.
+template <typename T>
+int build_from_text(const command_line& c,
+                    bool (*parse)(const std::string&, const std::string&, T*, tool_error*),
+                    std::string (*encode)(const T&)) {
+    tool_error err;
+    std::string text;
+    T value;
+    return finish(read_whole_file(c.args[0], &text, &err) &&
+                      parse(text, c.args[0], &value, &err) &&
+                      write_whole_file(c.output, encode(value), &err),
+                  err);
+}
+
+// The verbs, each given a command line that has the words its row asks for.
+
+int run_rhf_build(const command_line& c) {
+    tool_error err;
+    std::vector<rhf_item> items;
+    std::vector<std::string> sources;
+    std::string bytes;
+    return finish(manifest_build(c.args[0], &items, &sources, &err) &&
+                      rhf_write(items, &bytes, &err, c.args[0]) &&
+                      write_whole_file(c.output, bytes, &err),
+                  err);
+}
+
+int run_rhf_list(const command_line& c) {
+    tool_error err;
+    rhf_archive a;
+    if (!rhf_load_file(c.args[0], &a, &err)) return report(err);
+    for (const rhf_record& r : a.records) {
+        std::printf("%-31s %10u %10u\n", r.name.c_str(), r.offset, r.size);
     }
-    if (group == "rhf" && verb == "list") {
-        if (!need(1, false)) return usage("rhf list takes ARCHIVE");
-        rhf_archive a;
-        if (!rhf_load_file(c.args[0], &a, &err)) return report(err);
-        for (const rhf_record& r : a.records) {
-            std::printf("%-31s %10u %10u\n", r.name.c_str(), r.offset, r.size);
-        }
-        return 0;
+    return 0;
+}
+
+int run_rhf_extract(const command_line& c) {
+    tool_error err;
+    rhf_archive a;
+    if (!rhf_load_file(c.args[0], &a, &err)) return report(err);
+    const rhf_record* r = a.find(c.args[1]);
+    if (!r) return no_entry(c.args[0], c.args[1]);
+    return finish(write_whole_file(c.output, a.data.substr(r->offset, r->size), &err), err);
+}
+
+int run_hpx_from_png(const command_line& c) {
+    tool_error err;
+    palette pal;
+    const palette* use = nullptr;
+    image8 im;
+    return finish(option_palette(c, &pal, &use, &err) &&
+                      image_load_png(c.args[0], use, &im, &err) &&
+                      write_whole_file(c.output, hpx_encode(im), &err),
+                  err);
+}
+
+int run_hpx_to_png(const command_line& c) {
+    tool_error err;
+    rhf_archive a;
+    palette pal;
+    if (!archive_with_palette(c.args[0], &a, &pal, &err)) return report(err);
+    const rhf_record* r = a.find(c.args[1]);
+    if (!r) return no_entry(c.args[0], c.args[1]);
+    image8 im;
+    bool full = false;
+    std::string why;
+    if (!hpx_decode(a.bytes(*r), r->size, &im, &full, &why)) {
+        return report(tool_error{c.args[0], 0, c.args[1] + " is not an image: " + why});
     }
-    if (group == "rhf" && verb == "extract") {
-        if (!need(2, true)) return usage("rhf extract takes ARCHIVE NAME and -o FILE");
-        rhf_archive a;
-        if (!rhf_load_file(c.args[0], &a, &err)) return report(err);
-        const rhf_record* r = a.find(c.args[1]);
-        if (!r) return report(tool_error{c.args[0], 0, "no entry named '" + c.args[1] + "'"});
-        if (!write_whole_file(c.output, a.data.substr(r->offset, r->size), &err)) return report(err);
-        return 0;
+    return finish(image_save_png(c.output, im, pal, &err), err);
+}
+
+int run_level_build(const command_line& c) {
+    return build_from_text(c, level_parse_text, level_encode);
+}
+
+int run_level_show(const command_line& c) {
+    tool_error err;
+    long scale = 1;
+    if (!c.scale.empty() && !parse_int(c.scale, 1, 8, &scale)) return usage("--scale takes 1 to 8");
+    rhf_archive a;
+    return finish(rhf_load_file(c.args[0], &a, &err) &&
+                      level_show(a, c.args[0], c.output, static_cast<uint32_t>(scale), &err),
+                  err);
+}
+
+int run_font_build(const command_line& c) {
+    tool_error err;
+    palette pal;
+    const palette* use = nullptr;
+    image8 sheet;
+    font_glyphs font;
+    return finish(option_palette(c, &pal, &use, &err) &&
+                      image_load_png(c.args[0], use, &sheet, &err) &&
+                      font_from_sheet(sheet, c.args[0], &font, &err) &&
+                      write_whole_file(c.output, font_encode(font), &err),
+                  err);
+}
+
+int run_font_to_png(const command_line& c) {
+    tool_error err;
+    rhf_archive a;
+    palette pal;
+    if (!archive_with_palette(c.args[0], &a, &pal, &err)) return report(err);
+    const rhf_record* r = a.find("YAT_FONT.DAT");
+    if (!r) return report(tool_error{c.args[0], 0, "no entry YAT_FONT.DAT"});
+    font_glyphs font;
+    return finish(font_decode(a.bytes(*r), r->size, c.args[0] + ": YAT_FONT.DAT", &font, &err) &&
+                      image_save_png(c.output, font_to_sheet(font), pal, &err),
+                  err);
+}
+
+int run_palette_build(const command_line& c) {
+    tool_error err;
+    palette pal;
+    return finish(load_palette(c.args[0], &pal, &err) &&
+                      write_whole_file(
+                          c.output, std::string(reinterpret_cast<const char*>(pal.rgb6.data()), 768),
+                          &err),
+                  err);
+}
+
+int run_sfx_build(const command_line& c) {
+    tool_error err;
+    sound8 s;
+    return finish(sfx_load(c.args[0], &s, &err) &&
+                      write_whole_file(c.output, std::string(s.samples.begin(), s.samples.end()),
+                                       &err),
+                  err);
+}
+
+int run_sfx_to_wav(const command_line& c) {
+    tool_error err;
+    std::string pcm;
+    if (!read_whole_file(c.args[0], &pcm, &err)) return report(err);
+    if (pcm.empty()) return report(tool_error{c.args[0], 0, "the file is empty"});
+    const std::vector<uint8_t> samples(pcm.begin(), pcm.end());
+    return finish(write_whole_file(c.output, wav_write(samples, SFX_RATE), &err), err);
+}
+
+int run_vrk_build(const command_line& c) {
+    return build_from_text(c, vrk_parse_score, vrk_encode);
+}
+
+int run_vrk_dump(const command_line& c) {
+    tool_error err;
+    std::string bytes;
+    vrk_module m;
+    if (!read_whole_file(c.args[0], &bytes, &err) || !vrk_decode(bytes, c.args[0], &m, &err)) {
+        return report(err);
     }
-    if (group == "hpx" && verb == "from-png") {
-        if (!need(1, true)) return usage("hpx from-png takes FILE.png and -o FILE");
-        palette pal;
-        const bool with_palette = !c.palette_file.empty();
-        if (with_palette && !load_palette(c.palette_file, &pal, &err)) return report(err);
-        image8 im;
-        if (!image_load_png(c.args[0], with_palette ? &pal : nullptr, &im, &err) ||
-            !write_whole_file(c.output, hpx_encode(im), &err)) {
-            return report(err);
-        }
-        return 0;
+    std::fputs(vrk_dump(m).c_str(), stdout);
+    return 0;
+}
+
+// What a verb does with -o FILE.
+enum class output : uint8_t {
+    needed,   // it writes there
+    ignored,  // it prints, and takes no notice of one
+    refused,  // it prints, and a command line with one is wrong
+};
+
+struct verb {
+    const char* group;
+    const char* name;
+    size_t args;        // plain arguments, exactly
+    output out;
+    const char* usage;  // the message for a command line that does not fit
+    int (*run)(const command_line& c);
+};
+
+const verb verbs[] = {
+    {"rhf", "build", 1, output::needed, "rhf build takes MANIFEST and -o FILE", run_rhf_build},
+    {"rhf", "list", 1, output::ignored, "rhf list takes ARCHIVE", run_rhf_list},
+    {"rhf", "extract", 2, output::needed, "rhf extract takes ARCHIVE NAME and -o FILE", run_rhf_extract},
+    {"hpx", "from-png", 1, output::needed, "hpx from-png takes FILE.png and -o FILE", run_hpx_from_png},
+    {"hpx", "to-png", 2, output::needed, "hpx to-png takes ARCHIVE NAME and -o FILE.png", run_hpx_to_png},
+    {"level", "build", 1, output::needed, "level build takes LEVEL.txt and -o FILE", run_level_build},
+    {"level", "show", 1, output::needed, "level show takes ARCHIVE and -o FILE.png", run_level_show},
+    {"font", "build", 1, output::needed, "font build takes SHEET.png and -o FILE", run_font_build},
+    {"font", "to-png", 1, output::needed, "font to-png takes ARCHIVE and -o FILE.png", run_font_to_png},
+    {"palette", "build", 1, output::needed, "palette build takes PALETTE.txt and -o FILE", run_palette_build},
+    {"sfx", "build", 1, output::needed, "sfx build takes DESCRIPTION or FILE.wav and -o FILE", run_sfx_build},
+    {"sfx", "to-wav", 1, output::needed, "sfx to-wav takes FILE.PCM and -o FILE.wav", run_sfx_to_wav},
+    {"vrk", "build", 1, output::needed, "vrk build takes SCORE and -o FILE", run_vrk_build},
+    {"vrk", "dump", 1, output::refused, "vrk dump takes MODULE", run_vrk_dump},
+};
+
+int run(const std::string& group, const std::string& name, const command_line& c) {
+    for (const verb& v : verbs) {
+        if (group != v.group || name != v.name) continue;
+        const bool fits = c.args.size() == v.args &&
+                          (v.out != output::needed || !c.output.empty()) &&
+                          (v.out != output::refused || c.output.empty());
+        return fits ? v.run(c) : usage(v.usage);
     }
-    if (group == "hpx" && verb == "to-png") {
-        if (!need(2, true)) return usage("hpx to-png takes ARCHIVE NAME and -o FILE.png");
-        rhf_archive a;
-        palette pal;
-        if (!rhf_load_file(c.args[0], &a, &err) || !archive_palette(a, c.args[0], &pal, &err)) {
-            return report(err);
-        }
-        const rhf_record* r = a.find(c.args[1]);
-        if (!r) return report(tool_error{c.args[0], 0, "no entry named '" + c.args[1] + "'"});
-        image8 im;
-        bool full = false;
-        std::string why;
-        if (!hpx_decode(a.bytes(*r), r->size, &im, &full, &why)) {
-            return report(tool_error{c.args[0], 0, c.args[1] + " is not an image: " + why});
-        }
-        if (!image_save_png(c.output, im, pal, &err)) return report(err);
-        return 0;
-    }
-    if (group == "level" && verb == "build") {
-        if (!need(1, true)) return usage("level build takes LEVEL.txt and -o FILE");
-        std::string text;
-        level_data level;
-        if (!read_whole_file(c.args[0], &text, &err) ||
-            !level_parse_text(text, c.args[0], &level, &err) ||
-            !write_whole_file(c.output, level_encode(level), &err)) {
-            return report(err);
-        }
-        return 0;
-    }
-    if (group == "level" && verb == "show") {
-        if (!need(1, true)) return usage("level show takes ARCHIVE and -o FILE.png");
-        long scale = 1;
-        if (!c.scale.empty()) {
-            char* end = nullptr;
-            scale = std::strtol(c.scale.c_str(), &end, 10);
-            if (*end || scale < 1 || scale > 8) return usage("--scale takes 1 to 8");
-        }
-        rhf_archive a;
-        if (!rhf_load_file(c.args[0], &a, &err) ||
-            !level_show(a, c.args[0], c.output, static_cast<uint32_t>(scale), &err)) {
-            return report(err);
-        }
-        return 0;
-    }
-    if (group == "font" && verb == "build") {
-        if (!need(1, true)) return usage("font build takes SHEET.png and -o FILE");
-        palette pal;
-        const bool with_palette = !c.palette_file.empty();
-        if (with_palette && !load_palette(c.palette_file, &pal, &err)) return report(err);
-        image8 sheet;
-        font_glyphs font;
-        if (!image_load_png(c.args[0], with_palette ? &pal : nullptr, &sheet, &err) ||
-            !font_from_sheet(sheet, c.args[0], &font, &err) ||
-            !write_whole_file(c.output, font_encode(font), &err)) {
-            return report(err);
-        }
-        return 0;
-    }
-    if (group == "font" && verb == "to-png") {
-        if (!need(1, true)) return usage("font to-png takes ARCHIVE and -o FILE.png");
-        rhf_archive a;
-        palette pal;
-        if (!rhf_load_file(c.args[0], &a, &err) || !archive_palette(a, c.args[0], &pal, &err)) {
-            return report(err);
-        }
-        const rhf_record* r = a.find("YAT_FONT.DAT");
-        if (!r) return report(tool_error{c.args[0], 0, "no entry YAT_FONT.DAT"});
-        font_glyphs font;
-        if (!font_decode(a.bytes(*r), r->size, c.args[0] + ": YAT_FONT.DAT", &font, &err) ||
-            !image_save_png(c.output, font_to_sheet(font), pal, &err)) {
-            return report(err);
-        }
-        return 0;
-    }
-    if (group == "palette" && verb == "build") {
-        if (!need(1, true)) return usage("palette build takes PALETTE.txt and -o FILE");
-        palette pal;
-        if (!load_palette(c.args[0], &pal, &err) ||
-            !write_whole_file(c.output,
-                              std::string(reinterpret_cast<const char*>(pal.rgb6.data()), 768),
-                              &err)) {
-            return report(err);
-        }
-        return 0;
-    }
-    if (group == "sfx" && verb == "build") {
-        if (!need(1, true)) return usage("sfx build takes DESCRIPTION or FILE.wav and -o FILE");
-        sound8 s;
-        if (!sfx_load(c.args[0], &s, &err) ||
-            !write_whole_file(c.output, std::string(s.samples.begin(), s.samples.end()), &err)) {
-            return report(err);
-        }
-        return 0;
-    }
-    if (group == "sfx" && verb == "to-wav") {
-        if (!need(1, true)) return usage("sfx to-wav takes FILE.PCM and -o FILE.wav");
-        std::string pcm;
-        if (!read_whole_file(c.args[0], &pcm, &err)) return report(err);
-        if (pcm.empty()) return report(tool_error{c.args[0], 0, "the file is empty"});
-        const std::vector<uint8_t> samples(pcm.begin(), pcm.end());
-        if (!write_whole_file(c.output, wav_write(samples, SFX_RATE), &err)) return report(err);
-        return 0;
-    }
-    if (group == "vrk" && verb == "build") {
-        if (!need(1, true)) return usage("vrk build takes SCORE and -o FILE");
-        std::string text;
-        vrk_module m;
-        if (!read_whole_file(c.args[0], &text, &err) || !vrk_parse_score(text, c.args[0], &m, &err) ||
-            !write_whole_file(c.output, vrk_encode(m), &err)) {
-            return report(err);
-        }
-        return 0;
-    }
-    if (group == "vrk" && verb == "dump") {
-        if (!need(1, false) || !c.output.empty()) return usage("vrk dump takes MODULE");
-        std::string bytes;
-        vrk_module m;
-        if (!read_whole_file(c.args[0], &bytes, &err) || !vrk_decode(bytes, c.args[0], &m, &err)) {
-            return report(err);
-        }
-        std::fputs(vrk_dump(m).c_str(), stdout);
-        return 0;
-    }
-    return usage("unknown command '" + group + " " + verb + "'");
+    return usage("unknown command '" + group + " " + name + "'");
 }
 
 }  // namespace

@@ -2,16 +2,15 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
-#include <sstream>
 
 #include "tools/font.h"
 #include "tools/hpx.h"
 #include "tools/level.h"
 #include "tools/palette.h"
 #include "tools/sfx.h"
+#include "tools/text.h"
 
 namespace tool {
 
@@ -91,21 +90,18 @@ bool manifest_build(const std::string& manifest_path, std::vector<rhf_item>* ite
     std::string level_file;
     bool have_level = false;
 
-    std::istringstream lines(text);
-    std::string line;
-    uint32_t number = 0;
-    while (std::getline(lines, line)) {
-        ++number;
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        std::istringstream in(line);
-        std::string name, kind, source, extra;
-        if (!(in >> name)) continue;
+    const std::vector<text_line> lines = text_lines(text, comments::any_hash);
+    for (const text_line& l : lines) {
+        const std::vector<std::string> w = words_of(l.text);
+        if (w.empty()) continue;
         const auto bad = [&](const std::string& what) {
-            return fail(err, manifest_path, number, what);
+            return fail(err, manifest_path, l.number, what);
         };
-        if (!(in >> kind >> source)) return bad("an entry is NAME KIND SOURCE");
-        if (in >> extra) return bad("unexpected '" + extra + "' after the source");
+        if (w.size() < 3) return bad("an entry is NAME KIND SOURCE");
+        if (w.size() > 3) return bad("unexpected '" + w[3] + "' after the source");
+        const std::string& name = w[0];
+        const std::string& kind = w[1];
+        const std::string& source = w[2];
         if (name.size() > 31) return bad("the entry name '" + name + "' is longer than 31 characters");
         for (const rhf_item& it : *items) {
             if (it.name == name) return bad("the entry '" + name + "' is given twice");
@@ -165,9 +161,8 @@ bool manifest_build(const std::string& manifest_path, std::vector<rhf_item>* ite
             if (!sfx_load(path, &snd, err)) return false;
             item.data.assign(snd.samples.begin(), snd.samples.end());
         } else if (kind == "silence") {
-            char* end = nullptr;
-            const long n = std::strtol(source.c_str(), &end, 10);
-            if (*end || n < 1 || n > (1 << 24)) return bad("silence takes a byte count from 1");
+            long n = 0;
+            if (!parse_int(source, 1, 1 << 24, &n)) return bad("silence takes a byte count from 1");
             item.data.assign(static_cast<size_t>(n), static_cast<char>(128));
         } else if (kind == "file") {
             if (!read_whole_file(path, &item.data, err)) return false;
@@ -178,7 +173,10 @@ bool manifest_build(const std::string& manifest_path, std::vector<rhf_item>* ite
         }
         items->push_back(std::move(item));
     }
-    if (items->empty()) return fail(err, manifest_path, number, "the manifest names no entries");
+    if (items->empty()) {
+        return fail(err, manifest_path, lines.empty() ? 0 : lines.back().number,
+                    "the manifest names no entries");
+    }
     if (have_level && !check_tiles(level, level_file, images, err)) return false;
     return true;
 }

@@ -1,30 +1,24 @@
 #include "tools/palette.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <sstream>
+
+#include "tools/text.h"
 
 namespace tool {
 
 bool palette_parse(const std::string& text, const std::string& file,
                    palette* out, tool_error* err) {
-    std::istringstream lines(text);
-    std::string line;
-    uint32_t number = 0;
+    const std::vector<text_line> lines = text_lines(text, comments::any_hash);
     uint32_t colours = 0;
-    while (std::getline(lines, line)) {
-        ++number;
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        std::istringstream in(line);
-        std::string word;
+    for (const text_line& l : lines) {
+        const uint32_t number = l.number;
         int values[3];
         int got = 0;
-        while (in >> word) {
+        for (const std::string& word : words_of(l.text)) {
             if (got == 3) return fail(err, file, number, "more than three values on a line");
-            char* end = nullptr;
-            const long v = std::strtol(word.c_str(), &end, 10);
-            if (*end || v < 0 || v > 63) {
+            long v = 0;
+            if (!parse_int(word, 0, 63, &v)) {
                 return fail(err, file, number, "'" + word + "' is not a value from 0 to 63");
             }
             values[got++] = static_cast<int>(v);
@@ -38,6 +32,7 @@ bool palette_parse(const std::string& text, const std::string& file,
         ++colours;
     }
     if (colours != 256) {
+        const uint32_t number = lines.empty() ? 0 : lines.back().number;
         return fail(err, file, number, "the palette has " + std::to_string(colours) +
                                            " colours, it needs 256");
     }

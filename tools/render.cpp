@@ -13,12 +13,14 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "platform/sim/image_out.h"
 #include "platform/sim/sim.h"
-#include "sound/sound.h"
+#include "sound/device.h"
+#include "sound/mixer.h"
+#include "sound/seq.h"
+#include "sound/vrk.h"
 #include "tools/cli.h"
 
 namespace {
@@ -35,18 +37,7 @@ const char usage_text[] =
     "of MODULE; OUT ending in .wav gets a 44100 Hz 8-bit mono WAV file,\n"
     "any other name the raw bytes.\n";
 
-int usage(const char* what) {
-    std::fprintf(stderr, "tav-render: %s\n%s", what, usage_text);
-    return 2;
-}
-
-bool parse_count(const char* s, uint32_t* out) {
-    char* end = nullptr;
-    const unsigned long long v = std::strtoull(s, &end, 10);
-    if (!*s || *end || v == 0 || v > MAX_BLOCKS) return false;
-    *out = static_cast<uint32_t>(v);
-    return true;
-}
+int usage(const std::string& what) { return cli_usage("tav-render", what, usage_text); }
 
 bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -77,13 +68,13 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         const bool has_value = i + 1 < argc;
         if (arg == "--blocks" && has_value) {
-            if (!parse_count(argv[++i], &blocks)) return usage("bad --blocks");
+            if (!cli_count(argv[++i], MAX_BLOCKS, &blocks)) return usage("bad --blocks");
         } else if (arg == "-o" && has_value) {
             out_path = argv[++i];
         } else if (!arg.empty() && arg[0] != '-' && module.empty()) {
             module = arg;
         } else {
-            return usage(("unknown or incomplete argument " + arg).c_str());
+            return usage("unknown or incomplete argument " + arg);
         }
     }
     if (module.empty()) return usage("MODULE is required");

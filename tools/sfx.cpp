@@ -8,27 +8,6 @@
 
 namespace tool {
 
-std::vector<text_line> text_lines(const std::string& text) {
-    std::vector<text_line> out;
-    std::istringstream in(text);
-    std::string line;
-    uint32_t number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        // A comment begins with a '#' that begins a word, so that notes
-        // such as C#4 keep theirs.
-        for (size_t i = 0; i < line.size(); ++i) {
-            if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) {
-                line.erase(i);
-                break;
-            }
-        }
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        out.push_back({line, number});
-    }
-    return out;
-}
-
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
@@ -148,10 +127,10 @@ struct element {
 element split_element(const text_line& l) {
     element e;
     e.line = l.number;
-    std::istringstream in(l.text);
-    std::string w;
-    in >> e.keyword;
-    while (in >> w) {
+    const std::vector<std::string> words = words_of(l.text);
+    if (!words.empty()) e.keyword = words[0];
+    for (size_t i = 1; i < words.size(); ++i) {
+        const std::string& w = words[i];
         const size_t eq = w.find('=');
         if (eq == std::string::npos) e.words.push_back(w);
         else e.settings.push_back({w.substr(0, eq), w.substr(eq + 1)});

@@ -37,16 +37,11 @@
 #include <vector>
 
 #include "tools/diag.h"
+#include "tools/text.h"
 
 namespace tool {
 
 constexpr uint32_t SFX_RATE = 22050;  // the rate of the game's effects
-
-struct text_line {
-    std::string text;
-    uint32_t number = 0;
-};
-std::vector<text_line> text_lines(const std::string& text);
 
 struct sound8 {
     std::vector<uint8_t> samples;  // unsigned 8-bit mono, 128 the zero level

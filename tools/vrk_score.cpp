@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tools/sfx.h"
+#include "tools/text.h"
 #include "tools/vrk.h"
 
 namespace tool {
@@ -18,20 +19,10 @@ namespace {
 const char* const note_names[12] = {"C-", "C#", "D-", "D#", "E-", "F-",
                                     "F#", "G-", "G#", "A-", "A#", "B-"};
 
-std::vector<std::string> words_of(const std::string& s) {
-    std::istringstream in(s);
-    std::vector<std::string> w;
-    std::string x;
-    while (in >> x) w.push_back(x);
-    return w;
-}
-
+// Digits only: no sign, no blanks.
 bool decimal(const std::string& s, long min, long max, long* out) {
-    if (s.empty() || s.size() > 10 || s.find_first_not_of("0123456789") != std::string::npos) return false;
-    const long v = std::strtol(s.c_str(), nullptr, 10);
-    if (v < min || v > max) return false;
-    *out = v;
-    return true;
+    if (s.size() > 10 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    return parse_int(s, min, max, out);
 }
 
 bool hex(const std::string& s, long max, long* out) {

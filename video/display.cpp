@@ -31,6 +31,11 @@ constexpr uint32_t LOCK_TRIES = 100;
 
 uint8_t palette_table[256 * 4];
 
+// A failed lock is tried again at once. A surface that the system took from
+// us (another program changed the mode, the player switched away) reports
+// itself lost and is restored before the next try. That is for platforms
+// that report a loss: none of our back-ends does (the sim can be made to,
+// for the tests).
 int32_t lock_primary(plat_surface_desc* desc) {
     int32_t result = PLAT_FAIL;
     for (uint32_t i = 0; i < LOCK_TRIES; ++i) {

@@ -1,8 +1,13 @@
 // The SDL back-end's clock: a thread of its own that runs the game's tick
 // on the schedule of platform/common/tick_clock.h, sleeping until each
 // tick is due.
+//
+// With TAV_CLOCK_CHECK set, the clock says when it stops how many ticks it
+// ran against how many were due since it started (bench/tick_rate).
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -18,6 +23,9 @@ std::thread clock_thread;
 std::mutex clock_mutex;
 std::condition_variable clock_wake;
 bool stopping;
+uint64_t ticks_run;
+double seconds_run;
+uint32_t period;  // ms
 
 uint64_t now_us(steady::time_point origin) {
     return static_cast<uint64_t>(
@@ -38,8 +46,10 @@ void run(uint32_t period_ms, void (*tick)()) {
             lock.unlock();
             tick();
             lock.lock();
+            ++ticks_run;
         }
     }
+    seconds_run = static_cast<double>(now_us(origin)) / 1e6;
 }
 
 }  // namespace
@@ -47,6 +57,8 @@ void run(uint32_t period_ms, void (*tick)()) {
 bool backend_start_ticks(uint32_t period_ms, void (*tick)()) {
     if (clock_thread.joinable()) return false;
     stopping = false;
+    ticks_run = 0;
+    period = period_ms ? period_ms : 1;
     clock_thread = std::thread(run, period_ms, tick);
     return true;
 }
@@ -59,6 +71,11 @@ void backend_stop_ticks() {
     }
     clock_wake.notify_all();
     clock_thread.join();
+    if (std::getenv("TAV_CLOCK_CHECK")) {
+        std::fprintf(stderr, "clock check: %llu ticks run in %.3f s, %.1f due\n",
+                     static_cast<unsigned long long>(ticks_run), seconds_run,
+                     seconds_run * 1000.0 / period);
+    }
 }
 
 // The tick notifies the counter, so the wait sleeps on it.

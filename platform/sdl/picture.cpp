@@ -18,8 +18,12 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <cstdio>
+#include <string>
+
 #include "platform/common/backend.h"
 #include "platform/common/fit.h"
+#include "platform/common/shot.h"
 #include "platform/sdl/scale.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -36,6 +40,10 @@ bool surface_path;
 SDL_Surface* surface_seen;
 int surface_w, surface_h;
 bool surface_dirty = true;  // the window changed size, or the palette
+// The picture last shown and its palette, for F12: the screen memory and
+// the palette stay where they are for the whole run.
+const uint8_t* shown_pixels;
+const uint32_t* shown_palette;
 
 // True when the renderer draws on the CPU: SDL's own software renderer, or
 // an OpenGL one whose driver is a software rasteriser.
@@ -136,6 +144,18 @@ void present_to_surface(const uint8_t* pixels, const uint32_t* palette) {
 
 void sdl_picture_changed() { surface_dirty = true; }
 
+void sdl_save_picture() {
+    if (!shown_pixels) return;
+    const std::string path = shot_save(shown_pixels, W, shown_palette);
+    if (path.empty()) {
+        std::fprintf(stderr, "tav: the picture could not be saved (folder: \"%s\")\n",
+                     shot_folder().c_str());
+    } else {
+        std::printf("tav: picture saved as %s\n", path.c_str());
+        std::fflush(stdout);
+    }
+}
+
 // The accelerated renderer where there is a GPU behind it; otherwise, and
 // unless the user named a renderer (SDL_RENDER_DRIVER), the window surface.
 bool backend_open_display() {
@@ -160,6 +180,8 @@ bool backend_open_display() {
 
 void backend_show_frame(const uint8_t* pixels, const uint32_t* palette, bool palette_changed) {
     if (palette_changed) surface_dirty = true;
+    shown_pixels = pixels;
+    shown_palette = palette;
     sdl_window_frame();
     if (surface_path) {
         present_to_surface(pixels, palette);

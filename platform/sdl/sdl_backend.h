@@ -11,6 +11,10 @@ void sdl_window_frame();
 // Called by the window when it changed size or was uncovered: the next
 // frame is drawn whole (picture.cpp).
 void sdl_picture_changed();
+// Called by the window when F12 goes down: the picture last shown goes
+// into the pictures folder as tav-NNNN.png (picture.cpp,
+// platform/common/shot.h), and its name to standard output.
+void sdl_save_picture();
 // Called at the end of the process: the audio thread stops (sound.cpp).
 void sdl_close_audio();
 // Called by main before WinMain: SDL's events.

@@ -1,6 +1,7 @@
 // The SDL back-end's window and input.
 //
-// The window asks for full screen. Where no window manager grants it (a
+// The window asks for full screen, unless the player asked for a window
+// (--window, platform/sdl/options.h). Where no window manager grants it (a
 // bare X server), SDL still believes the window covers the display; the
 // back-end notices that the real size stayed behind and covers the display
 // with a borderless window of its own instead. In full screen the pointer
@@ -15,6 +16,7 @@
 #include <deque>
 
 #include "platform/common/backend.h"
+#include "platform/sdl/options.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
@@ -125,6 +127,11 @@ void key_down(const SDL_KeyboardEvent& key) {
     // from the press itself.
     alt_held = (key.keysym.mod & KMOD_LALT) != 0;
     if (alt_held) return;
+    // F12 types no character: the screenshot leaves the game as it is.
+    if (k == SDLK_F12) {
+        if (!key.repeat) sdl_save_picture();
+        return;
+    }
     if ((key.keysym.mod & KMOD_CTRL) && !(key.keysym.mod & KMOD_ALT) && k >= SDLK_a &&
         k <= SDLK_z) {
         typed(static_cast<uint32_t>(k - SDLK_a + 1));
@@ -238,15 +245,17 @@ bool backend_open_window(const char* title) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                              BACKEND_PICTURE_W, BACKEND_PICTURE_H,
-                              SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    fullscreen = !sdl_chosen.window;
+    const int where = fullscreen ? SDL_WINDOWPOS_UNDEFINED : SDL_WINDOWPOS_CENTERED;
+    window = SDL_CreateWindow(title, where, where, BACKEND_PICTURE_W, BACKEND_PICTURE_H,
+                              SDL_WINDOW_HIDDEN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP
+                                                              : SDL_WINDOW_RESIZABLE));
     if (!window) return false;
     SDL_StartTextInput();
     SDL_ShowWindow(window);
-    // The window was made full screen; from here on it is seen whether
+    // A full-screen window was asked for; from here on it is seen whether
     // anything granted that.
-    request_fullscreen();
+    if (fullscreen) request_fullscreen();
     has_focus = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
     update_grab();
     return true;
@@ -295,6 +304,12 @@ void backend_show_box(const char* text, const char* title, bool warning) {
     if (SDL_ShowSimpleMessageBox(flags, title, text, window) != 0) {
         std::fprintf(stderr, "%s: %s\n", title, text);
     }
+    // What the player typed or clicked while the box was up was meant for
+    // the box. Where the box does not take the keyboard (X without a window
+    // manager) it waits in the game window's queue, and the first typed key
+    // would end the game: it goes, the window's own events stay.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
     if (sdl_fullscreen) request_fullscreen();
     if (window) update_grab();
 }

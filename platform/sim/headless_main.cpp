@@ -9,15 +9,21 @@
 // written (the --audio file's samples) the effect's first sample lands.
 
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 
+#include "platform/common/data_dir.h"
 #include "platform/sim/image_out.h"
 #include "platform/sim/script.h"
 #include "platform/sim/sim.h"
+#include "tools/cli.h"
+
+#ifndef TAV_DATA_RELATIVE
+#define TAV_DATA_RELATIVE ""
+#endif
 
 namespace {
 
@@ -25,7 +31,8 @@ const char usage_text[] =
     "usage: tav-headless --frames N [--input FILE] [--shot K:FILE.png]... "
     "[--audio FILE.wav] [--no-sound] [--sfx]\n"
     "       tav-headless --help | --version\n"
-    "Runs the game on the simulated platform in the current folder.\n"
+    "Runs the game on the simulated platform in the first folder that holds\n"
+    "nur.rhf: the current one, $TAV_DATA_DIR, its own, the installed data folder.\n"
     "  --frames N          at most N passes of the frame loop, then the quit message\n"
     "  --input FILE        events, one a line: K EVENT [ARGS], posted before pass K\n"
     "                      (move X Y, down, up, rdown, rup, char C, quit; # comments)\n"
@@ -35,18 +42,7 @@ const char usage_text[] =
     "  --sfx               once the run is over, every sound effect started, one a\n"
     "                      line: sfx PASS NAME CHANNEL LENGTH OFFSET\n";
 
-int usage(const char* what) {
-    std::fprintf(stderr, "tav-headless: %s\n%s", what, usage_text);
-    return 2;
-}
-
-bool parse_count(const char* s, uint32_t* out) {
-    char* end = nullptr;
-    const unsigned long long v = std::strtoull(s, &end, 10);
-    if (!*s || *end || v == 0 || v > UINT32_MAX) return false;
-    *out = static_cast<uint32_t>(v);
-    return true;
-}
+int usage(const std::string& what) { return cli_usage("tav-headless", what, usage_text); }
 
 }  // namespace
 
@@ -67,7 +63,7 @@ int main(int argc, char** argv) {
             std::printf("tav-headless %s\n", TAV_VERSION);
             return 0;
         } else if (arg == "--frames" && has_value) {
-            if (!parse_count(argv[++i], &frames)) return usage("bad --frames");
+            if (!cli_count(argv[++i], UINT32_MAX, &frames)) return usage("bad --frames");
         } else if (arg == "--input" && has_value) {
             input = argv[++i];
         } else if (arg == "--shot" && has_value) {
@@ -75,7 +71,7 @@ int main(int argc, char** argv) {
             const size_t colon = v.find(':');
             uint32_t k = 0;
             if (colon == std::string::npos || colon + 1 == v.size() ||
-                !parse_count(v.substr(0, colon).c_str(), &k)) {
+                !cli_count(v.substr(0, colon).c_str(), UINT32_MAX, &k)) {
                 return usage("--shot takes K:FILE.png");
             }
             shots.emplace(k, v.substr(colon + 1));
@@ -86,16 +82,26 @@ int main(int argc, char** argv) {
         } else if (arg == "--sfx") {
             print_sfx = true;
         } else {
-            return usage(("unknown or incomplete option " + arg).c_str());
+            return usage("unknown or incomplete option " + arg);
         }
     }
     if (frames == 0) return usage("--frames N is required");
     // A shot after the last pass would silently never be taken.
     if (!shots.empty() && shots.rbegin()->first > frames) {
-        return usage(("--shot " + std::to_string(shots.rbegin()->first) +
-                      " is beyond --frames " + std::to_string(frames))
-                         .c_str());
+        return usage("--shot " + std::to_string(shots.rbegin()->first) +
+                     " is beyond --frames " + std::to_string(frames));
     }
+
+    // The files named on the command line are the user's, from where the
+    // run was started; the game's own may be in another folder.
+    std::error_code ec;
+    const auto from_here = [&](std::string& path) {
+        if (!path.empty()) path = std::filesystem::absolute(path, ec).string();
+    };
+    from_here(input);
+    from_here(audio);
+    for (auto& shot : shots) from_here(shot.second);
+    data_dir_enter(data_dir_exe_folder(), TAV_DATA_RELATIVE);
 
     sim_reset();
     sim_echo_boxes(true);

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "platform/sim/sim.h"
+#include "tools/text.h"
 
 namespace {
 
@@ -17,14 +18,10 @@ bool read_number(std::istringstream& in, uint32_t max, uint32_t* out) {
 
 bool parse_script(const std::string& text, std::vector<script_event>* out,
                   std::string* error) {
-    std::istringstream lines(text);
-    std::string line;
-    uint32_t number = 0;
-    while (std::getline(lines, line)) {
-        ++number;
-        const size_t start = line.find_first_not_of(" \t\r");
-        if (start == std::string::npos || line[start] == '#') continue;
-        std::istringstream in(line);
+    for (const tool::text_line& line : tool::text_lines(text, tool::comments::line_hash)) {
+        if (line.text.find_first_not_of(" \t\r") == std::string::npos) continue;
+        const uint32_t number = line.number;
+        std::istringstream in(line.text);
         uint32_t pass = 0;
         std::string event;
         auto fail = [&](const std::string& what) {

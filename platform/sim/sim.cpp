@@ -66,6 +66,7 @@ struct sim_state {
     bool playing = false;
     uint64_t cursor_tenths = 0;
     std::vector<uint8_t> audio;
+    uint32_t audio_written = 0;  // counted even where the blocks are not kept
     std::vector<sim_sfx> sfx;
 };
 
@@ -411,6 +412,7 @@ int32_t plat_ds_lock(uint32_t offset, uint32_t bytes, uint8_t** p1,
 
 int32_t plat_ds_unlock(uint8_t* p1, uint32_t n1, uint8_t* p2, uint32_t n2) {
     const int32_t r = check(sim_op::ds_unlock);
+    st->audio_written += (p1 ? n1 : 0) + (p2 ? n2 : 0);
     if (!st->keep_records) return r;
     if (p1) st->audio.insert(st->audio.end(), p1, p1 + n1);
     if (p2) st->audio.insert(st->audio.end(), p2, p2 + n2);
@@ -423,5 +425,5 @@ int32_t plat_ds_restore() { return check(sim_op::ds_restore); }
 
 void plat_sfx_trace(const char* name, uint16_t channel, uint32_t length) {
     st->sfx.push_back(sim_sfx{st->passes + 1, name, channel, length,
-                              static_cast<uint32_t>(st->audio.size())});
+                              st->audio_written});
 }

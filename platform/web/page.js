@@ -49,6 +49,9 @@ var tavPage = (function () {
     if (testing && query.has('drop')) FS.unlink('/' + query.get('drop'));
     if (!(testing && query.has('nosound'))) audioStart();
     running = true;
+    // The ship goes where the pointer of the starting click stands, not
+    // to the corner until the pointer moves.
+    if (pointerSeen) post(MOVE, 0, lastX, lastY);
     test.started = true;
     const swaps = testing ? query.getAll('file') : [];
     Promise.all(swaps.map((url) => fetch(url)
@@ -68,6 +71,7 @@ var tavPage = (function () {
   const input = [];
   let buttons = 0;   // pointer buttons as last seen: 1 left, 2 right
   let lastX = 0, lastY = 0;
+  let pointerSeen = false;  // lastX and lastY are where the pointer stands
 
   function post(type, detail, x, y) {
     if (running && !boxOpen) input.push(type, detail, x, y);
@@ -90,6 +94,7 @@ var tavPage = (function () {
     const r = canvas.getBoundingClientRect();
     lastX = Math.floor((e.clientX - r.left) * W / r.width);
     lastY = Math.floor((e.clientY - r.top) * H / r.height);
+    pointerSeen = true;
     post(MOVE, 0, lastX, lastY);
     setButtons(e.buttons & 3);
     if (running && e.type === 'pointerdown') {

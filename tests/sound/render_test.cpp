@@ -200,6 +200,11 @@ TEST_F(render_test, tav_render_writes_the_blocks_the_game_writes) {
 // Progress only for long renders, and only on a terminal.
 TEST_F(render_test, tav_render_shows_progress_on_a_terminal) {
     if (run_command("command -v script").exit_code != 0) GTEST_SKIP() << "script missing";
+    // A chroot or a container without /dev/pts gives no pseudo-terminal.
+    const process_result pty = run_command("script -qec true /dev/null");
+    if (pty.exit_code != 0) {
+        GTEST_SKIP() << "no pseudo-terminal can be made here: " << pty.output;
+    }
     write_file("s.vrk", silent_module());
     auto on_terminal = [](const std::string& blocks) {
         return run_command("script -qec " +
@@ -209,7 +214,11 @@ TEST_F(render_test, tav_render_shows_progress_on_a_terminal) {
     };
     process_result r = on_terminal("2100");
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_NE(r.output.find("\rtav-render: block 2100 of 2100"), std::string::npos) << r.output;
+    // The line ends once the render is done (the terminal makes the
+    // newline \r\n), so that the shell's prompt starts on a line of its own.
+    const std::string last = "\rtav-render: block 2100 of 2100\r\n";
+    ASSERT_GE(r.output.size(), last.size()) << r.output;
+    EXPECT_EQ(r.output.substr(r.output.size() - last.size()), last) << r.output;
     r = on_terminal("100");
     EXPECT_EQ(r.output.find("tav-render"), std::string::npos) << r.output;
     EXPECT_EQ(read_file("s.raw").size(), 100u * 1024);

@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "sound/sound.h"
+#include "sound/mixer.h"
+#include "sound/seq.h"
 #include "tests/support/vrk_fixture.h"
 
 namespace {

@@ -176,4 +176,28 @@ TEST_F(sfx_play_test, without_a_sound_device_the_game_plays_on_silent) {
     EXPECT_EQ(read_file("out.wav").size(), 44u);
 }
 
+// The offsets are where the effects land in the sound written, whether or
+// not that sound is kept in a file.
+TEST_F(sfx_play_test, offsets_are_the_same_without_an_audio_file) {
+    const bytes built = read_file(game_dir + "/nur.rhf");
+    ASSERT_FALSE(built.empty()) << "the content is not built";
+    write_file("nur.rhf", built);
+    const bytes vrk = read_file(game_dir + "/output.vrk");
+    if (!vrk.empty()) write_file("output.vrk", vrk);
+    const std::string run = shell_quote(TAV_HEADLESS) + " --frames " + std::to_string(PASSES) +
+                            " --input " + shell_quote(demo) + " --sfx";
+    const process_result kept = run_command(run + " --audio out.wav");
+    const process_result not_kept = run_command(run);
+    ASSERT_EQ(kept.exit_code, 0) << kept.output;
+    ASSERT_EQ(not_kept.exit_code, 0) << not_kept.output;
+    EXPECT_EQ(not_kept.output, kept.output);
+    // The effects come at many places of the sound, not all at offset 0.
+    size_t nonzero = 0;
+    std::istringstream lines(not_kept.output);
+    for (std::string line; std::getline(lines, line);) {
+        nonzero += line.rfind("sfx ", 0) == 0 && line.substr(line.rfind(' ')) != " 0";
+    }
+    EXPECT_GT(nonzero, 10u);
+}
+
 }  // namespace

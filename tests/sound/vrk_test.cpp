@@ -6,7 +6,9 @@
 #include <functional>
 
 #include "app/app.h"
-#include "sound/sound.h"
+#include "sound/mixer.h"
+#include "sound/seq.h"
+#include "sound/vrk.h"
 #include "tests/support/vrk_fixture.h"
 
 namespace {

@@ -5,7 +5,9 @@
 
 #include "app/app.h"
 #include "core/state.h"
-#include "sound/sound.h"
+#include "sound/device.h"
+#include "sound/mixer.h"
+#include "sound/seq.h"
 #include "tests/support/harness.h"
 
 class sound_test : public game_test {

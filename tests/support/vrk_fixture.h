@@ -4,7 +4,10 @@
 
 #include <string>
 
-#include "sound/sound.h"
+#include "sound/device.h"
+#include "sound/mixer.h"
+#include "sound/seq.h"
+#include "sound/vrk.h"
 #include "tests/support/harness.h"
 #include "tests/support/vrk_builder.h"
 

@@ -101,7 +101,8 @@ process_result xvfb_run(const x_display& d, const std::string& command) {
 }
 
 game_process game_start(const x_display& d, const std::string& log,
-                        const std::vector<std::string>& env) {
+                        const std::vector<std::string>& env,
+                        const std::vector<std::string>& args) {
     game_process g;
     g.log = log;
 #ifdef TAV_SDL_GAME
@@ -117,13 +118,17 @@ game_process game_start(const x_display& d, const std::string& log,
         // The leak checker would report the X libraries' own allocations.
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-        execl(TAV_SDL_GAME, TAV_SDL_GAME, static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(TAV_SDL_GAME)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(TAV_SDL_GAME, argv.data());
         _exit(127);
     }
     g.pid = pid;
 #else
     (void)d;
     (void)env;
+    (void)args;
 #endif
     return g;
 }

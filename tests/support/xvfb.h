@@ -36,15 +36,16 @@ bool xvfb_screen(const x_display& d, x_screen* out);
 // A shell command with DISPLAY set to the display (xdotool and the like).
 process_result xvfb_run(const x_display& d, const std::string& command);
 
-// The game, started in the current folder with SDL's dummy audio driver;
-// its standard output and error go to `log`.
+// The game, started in the current folder with SDL's dummy audio driver
+// and the command line `args`; its standard output and error go to `log`.
 struct game_process {
     pid_t pid = 0;
     std::string log;
     int exit_code = -1;  // once it has ended
 };
 game_process game_start(const x_display& d, const std::string& log,
-                        const std::vector<std::string>& env = {});
+                        const std::vector<std::string>& env = {},
+                        const std::vector<std::string>& args = {});
 // Waits up to `seconds` for the game to end; false when it still runs.
 bool game_wait(game_process* g, double seconds);
 // Ends a game that is still running.

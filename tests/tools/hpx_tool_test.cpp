@@ -1,6 +1,7 @@
 // The content tools' images: PNG in, run-length HPX out, and back again,
 // checked against the game's own image check and decoder.
 
+#include <algorithm>
 #include <cstring>
 
 #include "tests/support/harness.h"
@@ -69,10 +70,11 @@ std::vector<uint8_t> row_pixels(const std::string& art, std::vector<uint8_t>* op
 TEST(hpx_tool, rows_are_cut_into_long_literals_and_fills_that_pay) {
     // One literal run of these pixels, then the end pair.
     const auto literal_row = [](const std::vector<uint8_t>& px) {
-        bytes b = {static_cast<uint8_t>(px.size())};
-        b.insert(b.end(), px.begin(), px.end());
-        b.push_back(0);
-        b.push_back(0);
+        // Sized at once: GCC 12 takes an insert into a one-byte vector for
+        // a copy out of its bounds (-Warray-bounds).
+        bytes b(px.size() + 3, 0);
+        b[0] = static_cast<uint8_t>(px.size());
+        std::copy(px.begin(), px.end(), b.begin() + 1);
         return b;
     };
     std::vector<uint8_t> twenty_inside = {2};

@@ -33,6 +33,8 @@ import threading
 import time
 import zlib
 
+# No __pycache__ in the checkout: ./test leaves it as it was.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cdp import Browser, CdpError  # noqa: E402
 
@@ -42,6 +44,10 @@ VIEW_W, VIEW_H = 1000, 900
 SCALE = VIEW_W / 800
 TOP = (VIEW_H - 600 * SCALE) / 2
 
+# The click that starts the page places the ship: tav-headless gets it as
+# a move at pass 1.
+START = (320, 300)
+START_MOVE = "1 move %d %d\n" % START
 MOVE_PASS, SHIP = 301, (300, 350)    # client coordinates
 FIRE_PASS = 321
 # A pointer beyond the picture's bottom left corner, in the letterbox,
@@ -193,8 +199,8 @@ def start_page(browser, checks, url, what):
     checks.check(browser.wait_for(
         "window.tavTest && tavTest.state().line === 'click to start'", 30),
         what + ": the page offers to start")
-    browser.mouse("mousePressed", VIEW_W / 2, VIEW_H / 2, 1, "left")
-    browser.mouse("mouseReleased", VIEW_W / 2, VIEW_H / 2, 0, "left")
+    browser.mouse("mousePressed", *page_point(*START), 1, "left")
+    browser.mouse("mouseReleased", *page_point(*START), 0, "left")
     browser.wait_for("tavTest.state().started", 10)
 
 
@@ -213,8 +219,8 @@ def play(args, browser, checks, url, out, expected, unmoved, sim_sound):
     checks.check(not state["started"] and state["shown"] == 0,
                  "nothing runs before the click", str(state))
 
-    browser.mouse("mousePressed", VIEW_W / 2, VIEW_H / 2, 1, "left")
-    browser.mouse("mouseReleased", VIEW_W / 2, VIEW_H / 2, 0, "left")
+    browser.mouse("mousePressed", *page_point(*START), 1, "left")
+    browser.mouse("mouseReleased", *page_point(*START), 0, "left")
     browser.wait_for("tavTest.state().started", 10)
     state = browser.evaluate("tavTest.state()")
     checks.check(state["started"] and state["line"] == "" and state["boxes"] == [],
@@ -413,7 +419,7 @@ def demo(args, browser, checks, url, out, work):
                                "..", "..", "docs", "demo-input.txt")
     with open(script_path) as f:
         script = f.read()
-    expected, _ = headless_run(args, work, script, DEMO_PASS, (DEMO_PASS,))
+    expected, _ = headless_run(args, work, START_MOVE + script, DEMO_PASS, (DEMO_PASS,))
     start_page(browser, checks, url, "the demo script")
     replay(browser, script, DEMO_PASS)
     rgb = rgba_to_rgb(base64.b64decode(browser.evaluate("tavTest.picture()")))
@@ -439,7 +445,7 @@ def screenshot(args):
     with open(args.demo) as f:
         script = f.read()
     work = tempfile.mkdtemp(prefix="tav-web-shot-")
-    expected, _ = headless_run(args, work, script, args.at, (args.at,))
+    expected, _ = headless_run(args, work, START_MOVE + script, args.at, (args.at,))
     server = serve(args.page)
     browser = Browser(args.browser, VIEW_W, VIEW_H)
     try:
@@ -466,11 +472,11 @@ def run(args):
     out = args.out or work
     os.makedirs(out, exist_ok=True)
 
-    script = ("%d move %d %d\n%d down\n%d move %d %d\n%d char 113\n"
+    script = START_MOVE + ("%d move %d %d\n%d down\n%d move %d %d\n%d char 113\n"
               % (MOVE_PASS, SHIP[0], SHIP[1], FIRE_PASS, CLAMP_PASS, CLAMPED[0], CLAMPED[1],
                  KEY_PASS))
     expected, sim_sound = headless_run(args, work, script, KEY_PASS + 10, SHOTS)
-    unmoved, _ = headless_run(args, work, "", SHOTS[1], SHOTS[1:2])
+    unmoved, _ = headless_run(args, work, START_MOVE, SHOTS[1], SHOTS[1:2])
     empty = os.path.join(work, "empty")
     os.makedirs(empty)
     without_archive, _ = headless_boxes(args, empty, [])

@@ -1,0 +1,65 @@
+#include "platform/sdl/options.h"
+
+#include <cstring>
+
+#ifndef TAV_VERSION
+#define TAV_VERSION "unknown"
+#endif
+
+sdl_options sdl_chosen;
+
+namespace {
+
+const char usage_text[] =
+    "usage: tav [--window | --fullscreen] [--no-sound] [--record FILE]\n"
+    "       tav --help | --version\n"
+    "Plays TAV. The mouse steers the ship, the left button fires, and any key\n"
+    "that types a character ends the game; Alt+Enter switches between full\n"
+    "screen and a window, F12 saves the picture as tav-NNNN.png in the\n"
+    "pictures folder.\n"
+    "  --window        start in a window\n"
+    "  --fullscreen    start in full screen (the default)\n"
+    "  --no-sound      play in silence, with no boxes about the sound\n"
+    "  --record FILE   write the input played into FILE\n"
+    "  -h, --help      this help\n"
+    "  --version       the version\n"
+    "The game reads nur.rhf and output.vrk from the first folder that holds\n"
+    "nur.rhf: the current one, $TAV_DATA_DIR, the program's own folder, the\n"
+    "installed data folder.\n";
+
+}  // namespace
+
+int sdl_parse_options(int argc, char** argv, sdl_options* out, std::FILE* out_stream,
+                      std::FILE* err) {
+    *out = sdl_options{};
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
+            std::fputs(usage_text, out_stream);
+            return 0;
+        } else if (std::strcmp(a, "--version") == 0) {
+            std::fprintf(out_stream, "tav %s\n", TAV_VERSION);
+            return 0;
+        } else if (std::strcmp(a, "--window") == 0) {
+            out->window = true;
+        } else if (std::strcmp(a, "--fullscreen") == 0) {
+            out->window = false;
+        } else if (std::strcmp(a, "--no-sound") == 0) {
+            out->no_sound = true;
+        } else if (std::strcmp(a, "--record") == 0) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                std::fprintf(err, "tav: --record needs a file name\n"
+                                  "Try 'tav --help' for the options.\n");
+                return 2;
+            }
+            out->record = argv[++i];
+        } else if (std::strncmp(a, "--record=", 9) == 0 && a[9] != '\0') {
+            out->record = a + 9;
+        } else {
+            std::fprintf(err, "tav: unknown option '%s'\nTry 'tav --help' for the options.\n",
+                         a);
+            return 2;
+        }
+    }
+    return -1;
+}

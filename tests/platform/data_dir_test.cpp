@@ -1,0 +1,89 @@
+// Which folder the game starts in: the first of the current folder,
+// TAV_DATA_DIR, the executable's folder and the install's data folder that
+// holds nur.rhf.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/common/data_dir.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class data_dir_test : public game_test {
+protected:
+    // Folders under the test's own: the current one, the data folder that
+    // TAV_DATA_DIR names, an install's games/ and its share/games/tav/.
+    std::string make(const std::string& name, bool with_archive) {
+        const fs::path p = fs::path(folder) / name;
+        fs::create_directories(p);
+        if (with_archive) std::ofstream(p / "nur.rhf") << "x";
+        return p.string();
+    }
+};
+
+TEST_F(data_dir_test, the_first_place_that_holds_the_archive_wins) {
+    struct row {
+        const char* what;
+        bool current, env, exe, installed;  // which of them hold nur.rhf
+        const char* picked;                 // "" for none
+    };
+    const row rows[] = {
+        {"all of them: the current folder", true, true, true, true, "cur"},
+        {"not the current folder", false, true, true, true, "data"},
+        {"only the executable's folder and the install", false, false, true, true, "games"},
+        {"only the install's data folder", false, false, false, true, "share/games/tav"},
+        {"none", false, false, false, false, ""},
+    };
+    for (const row& r : rows) {
+        fs::remove_all(fs::path(folder) / "cur");
+        fs::remove_all(fs::path(folder) / "data");
+        fs::remove_all(fs::path(folder) / "games");
+        fs::remove_all(fs::path(folder) / "share");
+        data_dir_places p;
+        p.current = make("cur", r.current);
+        p.env = make("data", r.env);
+        p.exe_folder = make("games", r.exe);
+        make("share/games/tav", r.installed);
+        p.installed = "../share/games/tav";
+        const std::string want = *r.picked ? (fs::path(folder) / r.picked).string() : "";
+        EXPECT_EQ(data_dir_find(p), want) << r.what;
+    }
+}
+
+// An unset TAV_DATA_DIR and an unknown executable folder are skipped; a
+// folder named nur.rhf is no archive.
+TEST_F(data_dir_test, missing_places_are_skipped) {
+    data_dir_places p;
+    p.current = make("cur", false);
+    fs::create_directories(fs::path(p.current) / "nur.rhf");
+    p.installed = "../share/games/tav";  // relative to no folder: nowhere
+    EXPECT_EQ(data_dir_find(p), "");
+    p.installed = make("abs", true);  // an absolute data folder stands alone
+    EXPECT_EQ(data_dir_find(p), p.installed);
+}
+
+// The back-end's call changes the current folder, and stays put where no
+// folder holds the archive, so that the game reports it as always.
+TEST_F(data_dir_test, entering_changes_to_the_folder_found) {
+    const std::string games = make("games", false);
+    const std::string data = make("share/games/tav", true);
+    const std::string elsewhere = make("elsewhere", false);
+    fs::current_path(elsewhere);
+    unsetenv("TAV_DATA_DIR");
+    data_dir_enter(games, "../share/games/tav");
+    EXPECT_EQ(fs::current_path(), fs::path(data));
+
+    fs::current_path(elsewhere);
+    setenv("TAV_DATA_DIR", (fs::path(folder) / "nowhere").c_str(), 1);
+    data_dir_enter(games, "../nothing/here");
+    unsetenv("TAV_DATA_DIR");
+    EXPECT_EQ(fs::current_path(), fs::path(elsewhere));
+}
+
+}  // namespace
