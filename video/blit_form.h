@@ -1,23 +1,30 @@
-// The blitters' own form of a checked run-length image, made once when the
-// image is first looked up.
+// The blitters' own forms of a checked run-length image, made once when the
+// image is first looked up. Transparency is all that an image's runs tell
+// the blitters beyond its pixels, so either form spells out every fill and
+// keeps only where the opaque pixels lie; a row cut off at the top costs
+// nothing, since every row is found at once. Which form an image gets is
+// chosen when it is made, by the code level then in use (video/cpu.h).
 //
-// Transparency is all an image's runs tell the blitters beyond its pixels:
-// literal and fill runs that touch make one opaque segment, and skips only
-// separate segments. So each row becomes a list of segments (its first
-// column, its length and where its pixels lie), every fill spelled out in
-// its pixels. Drawing is then one copy per segment, clipped by two
-// comparisons, and a row cut off at the top costs nothing, since every row
-// is found through its table.
-//
-// Layout, from the form's first byte (4-byte aligned):
+// Segments. Literal and fill runs that touch make one opaque segment, and
+// skips only separate segments: each row is a list of segments (its first
+// column, its length and where its pixels lie), drawn one copy each and
+// clipped by two comparisons. Layout, from the form's first byte (8-byte
+// aligned):
 //   blit_form header;
 //   uint32_t rows[height + 1];   row r's segments are [rows[r], rows[r + 1])
 //   blit_segment segments[];
 //   uint8_t pixels[];
 //   BLIT_FORM_PAD bytes of 0, so that a 64-byte load from any pixel stays
-//   in memory of the form's own;
-// or, where the form holds chunk rows instead (below), the header and
-// those rows, then BLIT_FORM_PAD bytes of 0.
+//   in memory of the form's own.
+//
+// Chunk rows, at the vector levels, for an image where they take at most
+// three times its own bytes and few of them are empty: each row is
+// chunk_count chunks of chunk_w (8, 16, 32 or 64) columns, each chunk its
+// pixels (transparent ones as 0), then the row's masks, one bit per column,
+// set where it is opaque. A chunk is drawn whatever its runs, with one store
+// under its mask (AVX-512) or one blend of the destination under it (AVX2).
+// Layout: the header, the rows (blit_chunk_stride bytes each), then
+// BLIT_FORM_PAD bytes of 0.
 #pragma once
 
 #include <cstdint>
@@ -27,15 +34,8 @@ constexpr uint32_t BLIT_FORM_PAD = 64;
 struct blit_form {
     uint16_t width;
     uint16_t height;
-    uint32_t pixels;  // offset of the pixel block from the form's start
-    // Where the processor stores bytes under a mask, the image is also kept
-    // as rows of chunks of chunk_w (16, 32 or 64) columns, chunk_count to a
-    // row: each chunk its chunk_w pixels (transparent ones as 0), the row's
-    // masks after its pixels, one bit per column, set where it is opaque.
-    // Drawn with one masked store per chunk, whatever its runs. Such a form
-    // has neither segments nor their pixels (`pixels` is 0); offset 0: the
-    // form is the segments (the chunk rows would take too much room).
-    uint32_t chunks;
+    uint32_t pixels;  // segments: offset of the pixel block from the form's start
+    uint32_t chunks;  // chunk rows: their offset from the form's start; else 0
     uint16_t chunk_w;
     uint16_t chunk_count;
 };

@@ -1,9 +1,9 @@
 // The processor's code levels, and the one file that names instruction sets.
 //
-// The vector forms of the blitters' segment copy are built here as functions
-// of their own instruction set (a target attribute), inside a build for the
-// plain processor, and only called once cpu_best() has seen the processor
-// run them. That keeps every other file free of instruction sets. On a
+// The blitters' vector loops are built here as functions of their own
+// instruction set (a target attribute), inside a build for the plain
+// processor, and only called once cpu_best() has seen that the processor
+// runs them. That keeps every other file free of instruction sets. On a
 // processor family without them (the browser's WebAssembly, for one) the
 // file offers the plain level alone; that choice is the one preprocessor
 // test of the game, made here so that no other file needs one.

@@ -477,14 +477,14 @@ void keep_form(const hpx_sprite* image, uint32_t at, uint64_t size) {
     ++form_count;
 }
 
-// The chunk rows of an image (blit_form.h), at the vector levels, where
-// they take at most three times the image's own bytes. False when they would take more, or there is no room.
-//
-// Chunks cost the same drawn whether they hold one opaque pixel or 64, and
-// segments cost by their number: an image with many empty chunks (a sparse
-// overlay tile, an explosion's first frames) stays with its segments, and so,
-// at AVX2, which blends a chunk in 32-byte pieces, does one with more
-// pieces than twice its segments and a row each.
+// The chunk rows of an image (blit_form.h), at the vector levels. False
+// when they would take more than three times the image's own bytes, when
+// there is no room, or when segments draw it faster: chunks cost the same
+// whether they hold one opaque pixel or 64, and segments cost by their
+// number, so an image with many empty chunks (a sparse overlay tile, an
+// explosion's first frames) keeps its segments, and so, at AVX2, which
+// blends a chunk in 32-byte pieces, does one with more pieces than twice
+// its segments and a row each.
 bool prepare_chunks(const hpx_sprite* image, uint32_t encoded, uint32_t segments) {
     const uint32_t w = hpx_width(image), h = hpx_height(image);
     if (w == 0 || h == 0) return false;

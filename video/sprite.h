@@ -52,11 +52,12 @@ bool hpx_check(const uint8_t* data, uint32_t size, bool full_rows);
 // check runs once per entry; later lookups reuse its verdict.
 const hpx_sprite* hpx_find(const char* name);
 
-// Makes the blitters' own form of an image that passed hpx_check, so that
-// they draw it by segments (video/blit_form.h) instead of from its runs;
-// hpx_find does so for every image it passes. False when there is no room
-// left, and the image is drawn from its runs. The image must stay where it
-// is until sprite_reset.
+// Makes the blitters' own form of an image that passed hpx_check
+// (video/blit_form.h), so that they draw it from that instead of from its
+// runs; hpx_find does so for every image it passes. The form suits the code
+// level in use when it is made. False when there is no room left, and the
+// image is drawn from its runs. The image must stay where it is until
+// sprite_reset.
 bool blit_prepare(const hpx_sprite* image);
 // The bytes that the forms made since sprite_reset take.
 uint32_t blit_form_bytes();
