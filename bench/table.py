@@ -65,16 +65,26 @@ def main(path, extra):
     if level:
         print(f"Blitters drawn at code level {level} (the best this processor runs: "
               f"{context.get('blit best', '?')}; TAV_BLIT=portable|avx2|avx512 forces one).")
-        print()
+    # The lines of the other benchmarks that are not rows: what they ran on.
+    for line in extra.strip().splitlines():
+        if line.strip() and not line.startswith("|"):
+            print(line.strip())
+    print()
     print("| figure | ours (min / median) | peer or limit (min / median) | ratio | "
           "ratio of minimums | goal | met |")
     print("|---|---|---|---|---|---|---|")
     for row in rows:
         print(row)
     for line in extra.strip().splitlines():
+        if not line.startswith("|"):
+            continue
         cells = line.strip().strip("|").split("|")
         if len(cells) == 6:  # a row without the ratio of minimums
             cells.insert(4, " — ")
+        met = cells[-1].strip()
+        if met in ("yes", "no", "NO"):
+            goals += 1
+            met_count += met == "yes"
         print("|" + "|".join(cells) + "|")
     print()
     print(f"{met_count} of {goals} goals met, judged on the medians. Ratio: the peer's time "
