@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/checkpoint.h"
 #include "app/clock.h"
 #include "app/window.h"
 #include "game/objects.h"
@@ -103,7 +104,9 @@ void frame_loop() {
         frame_rate_step();
         plat_dd_show();
         scroll_step();
-        if (message_step()) return;
+        const bool end = message_step();
+        plat_pass_end(checkpoint_hash, player_deaths != 0);
+        if (end) return;
     }
 }
 

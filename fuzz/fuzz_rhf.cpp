@@ -27,9 +27,11 @@ void look_up(const char* name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_run run(bytes(data, data + size));
-    // Fresh memory costs a page fault per page: larger data blocks take the
-    // path of memory refused, which the loader handles like any other.
-    sim_fail_alloc_above(4u << 20);
+    // Fresh memory costs its filling and a page fault per page: a block
+    // larger than the input could ever fill (twice it, and 64 KiB for a
+    // small one) takes the path of memory refused, which the loader
+    // handles like any other. An archive whose data the input holds loads.
+    sim_fail_alloc_above(static_cast<uint32_t>(2 * size + (64u << 10)));
     const uint16_t count = rhf_open();
     if (count == 0) return 0;
     const bool loaded = rhf_load() == 0;

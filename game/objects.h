@@ -130,6 +130,8 @@ void player_control();
 // machine, starting over at object_srand(1), which the reset calls.
 int32_t object_rand();
 void object_srand(uint32_t seed);
+// Where the sequence stands, for the checkpoint hash.
+uint32_t object_rand_state();
 
 // Puts the pool, the templates' sprites, the frame lists, the gun and the
 // random generator back to their start-up state.

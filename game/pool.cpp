@@ -45,3 +45,4 @@ int32_t object_rand() {
 }
 
 void object_srand(uint32_t seed) { rand_next = seed; }
+uint32_t object_rand_state() { return rand_next; }

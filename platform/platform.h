@@ -182,6 +182,14 @@ int32_t plat_ds_lock(uint32_t offset, uint32_t bytes, uint8_t** p1,
 int32_t plat_ds_unlock(uint8_t* p1, uint32_t n1, uint8_t* p2, uint32_t n2);
 int32_t plat_ds_restore();
 
+// ---- recording and replay --------------------------------------------------
+// Called by the frame loop at the end of every pass, after its message step
+// and before it leaves on a key or the quit message. `checkpoint` hashes the
+// state that decides the rest of the game; the platform calls it only on the
+// passes where it wants one (a recording writes it, a replay verifies it).
+// `game_over` is true once the player ship has been lost.
+void plat_pass_end(uint64_t (*checkpoint)(), bool game_over);
+
 // ---- traces ------------------------------------------------------------------
 // Called by sfx_start on every call, sound on or off: the simulation records
 // it for the tests; the SDL and web back-ends ignore it.

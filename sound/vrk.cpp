@@ -1,13 +1,16 @@
 // The music module: "VRK" and a zero byte, then chunks of a tag byte and an
 // argument byte, some with a payload, up to a header of two zero bytes.
 //
-// The file is outside input. It is read whole into memory and parsed with
-// the bounded reader, so a chunk cut short is found before anything is
-// allocated for it. Beyond the errors the format always had (signature,
-// memory, unknown tags) a missing or unreadable file and a file that ends
-// before its end header or inside a chunk end the program too. Numbers
-// beyond the tables are read in full and then ignored: an instrument above
-// 63, a pattern above 127, and order entries past the 128th.
+// The file is outside input. It is read chunk by chunk straight into the
+// tables' own buffers, and every length is held against what is left of
+// the file before anything is allocated for it, so the load keeps nothing
+// but the module and a file cut short is found without reading past it. A
+// file larger than any tune needs is refused before it is read. Beyond the
+// errors the format always had (signature, memory, unknown tags) a missing
+// or unreadable file and a file that ends before its end header or inside
+// a chunk end the program too. Numbers beyond the tables are read in full
+// and then ignored: an instrument above 63, a pattern above 127, and order
+// entries past the 128th.
 
 #include "sound/vrk.h"
 
@@ -31,64 +34,77 @@ constexpr uint8_t ORDERS = 128;
 
 char message[160];
 
+// The file being loaded and the bytes of it not yet read.
+plat_file* file;
+uint64_t file_size;
+uint64_t file_left;
+
+// The file is closed first, so that nothing of the load outlives it.
 [[noreturn]] void fail(const char* format, const char* name) {
+    if (file) plat_file_close(file);
+    file = nullptr;
     std::snprintf(message, sizeof message, format, name);
     fatal_error(message, 3);
 }
 
-// The whole file in one buffer of the run; `size` gets its length.
-const uint8_t* read_whole(const char* name, uint32_t* size) {
-    plat_file* f = plat_file_open(name);
-    if (!f) fail("! cannot read %s", name);
-    const uint64_t length = plat_file_size(f);
-    if (length > UINT32_MAX) {
-        plat_file_close(f);
-        fail("! cannot read %s", name);
-    }
-    *size = static_cast<uint32_t>(length);
-    uint8_t* data = static_cast<uint8_t*>(mem_alloc(*size ? *size : 1));
-    if (!data) {
-        plat_file_close(f);
-        fail("! mem_alloc for %s failed", name);
-    }
-    const uint32_t got = plat_file_read(f, data, *size);
-    plat_file_close(f);
-    if (got != *size) fail("! cannot read %s", name);
-    return data;
+[[noreturn]] void refuse(const char* text) {
+    if (file) plat_file_close(file);
+    file = nullptr;
+    fatal_error(text, 3);
 }
 
-// A copy of n bytes in a buffer of its own; null for none.
-const uint8_t* keep(const uint8_t* from, uint32_t n, const char* refused) {
+// The next n bytes of the file into `out`; ends the load when the file has
+// fewer left.
+void take(void* out, uint32_t n, const char* name) {
+    if (n > file_left) fail("! %s ends inside a chunk", name);
+    if (plat_file_read(file, out, n) != n) fail("! cannot read %s", name);
+    file_left -= n;
+}
+
+// Skips n bytes that the tables have no room for.
+void skip(uint32_t n, const char* name) {
+    if (n > file_left) fail("! %s ends inside a chunk", name);
+    file_left -= n;
+    if (plat_file_seek(file, file_size - file_left) != PLAT_OK) fail("! cannot read %s", name);
+}
+
+// The next n bytes in a buffer of their own; null for none.
+const uint8_t* keep(uint32_t n, const char* refused, const char* name) {
     if (n == 0) return nullptr;
+    if (n > file_left) fail("! %s ends inside a chunk", name);
     uint8_t* to = static_cast<uint8_t*>(mem_alloc(n));
-    if (!to) fatal_error(refused, 3);
-    std::memcpy(to, from, n);
+    if (!to) refuse(refused);
+    take(to, n, name);
     return to;
 }
 
-void load_instrument(byte_reader& r, uint8_t number, const char* name) {
-    const uint8_t* record = read_span(r, RECORD_SIZE);
-    if (!record) fail("! %s ends inside a chunk", name);
+void load_instrument(uint8_t number, const char* name) {
+    uint8_t record[RECORD_SIZE];
+    take(record, RECORD_SIZE, name);
     const uint32_t length = le_u32(record);
-    const uint8_t* data = read_span(r, length);
-    if (!data) fail("! %s ends inside a chunk", name);
-    if (number >= VRK_INSTRUMENTS) return;
-
+    if (number >= VRK_INSTRUMENTS) {
+        skip(length, name);
+        return;
+    }
+    const uint8_t* data = keep(length, "! mem_alloc for smp_data failed", name);
     smp_header& h = smp_table[number];
     h.length = length;
     h.loop_start = le_u32(record + 4);
     h.loop_end = le_u32(record + 8);
     h.c_freq = le_u16(record + 16);
     h.volume = record[32];
-    h.smp_data = keep(data, length, "! mem_alloc for smp_data failed");
+    h.smp_data = data;
 }
 
-void load_pattern(byte_reader& r, uint8_t number, const char* name) {
-    const uint16_t length = read_u16(r);
-    const uint8_t* data = read_span(r, length);
-    if (r.failed) fail("! %s ends inside a chunk", name);
-    if (number >= PATTERNS) return;
-    pattern_table[number] = keep(data, length, "! mem_alloc for vrk_pattern failed");
+void load_pattern(uint8_t number, const char* name) {
+    uint8_t count[2];
+    take(count, 2, name);
+    const uint16_t length = le_u16(count);
+    if (number >= PATTERNS) {
+        skip(length, name);
+        return;
+    }
+    pattern_table[number] = keep(length, "! mem_alloc for vrk_pattern failed", name);
     pattern_size[number] = length;
 }
 
@@ -99,22 +115,36 @@ void vrk_load(const char* name) {
     std::memset(order_list, 255, sizeof order_list);
     std::memset(smp_table, 0, VRK_INSTRUMENTS * sizeof(smp_header));
 
-    uint32_t size = 0;
-    const uint8_t* file = read_whole(name, &size);
-    byte_reader r = reader_over(file, size);
-    const uint8_t* signature = read_span(r, 4);
-    if (!signature || std::memcmp(signature, "VRK", 4) != 0) {
+    file = plat_file_open(name);
+    if (!file) fail("! cannot read %s", name);
+    file_size = plat_file_size(file);
+    file_left = file_size;
+    if (file_size > VRK_MAX_FILE) fail("! %s is larger than a module can be (16 MiB)", name);
+
+    uint8_t signature[4] = {};
+    const uint32_t got = file_left < 4 ? static_cast<uint32_t>(file_left) : 4;
+    if (plat_file_read(file, signature, got) != got) fail("! cannot read %s", name);
+    file_left -= got;
+    if (got < 4 || std::memcmp(signature, "VRK", 4) != 0) {
+        plat_file_close(file);
+        file = nullptr;
         fatal_error("! bad VRK signature", 2);
     }
 
     for (;;) {
-        if (reader_left(r) == 0) fail("! %s ends before its end header", name);
-        if (reader_left(r) < 2) fail("! %s ends inside a chunk", name);
-        const uint8_t tag = read_u8(r);
-        const uint8_t arg = read_u8(r);
+        if (file_left == 0) fail("! %s ends before its end header", name);
+        if (file_left < 2) fail("! %s ends inside a chunk", name);
+        uint8_t header[2];
+        take(header, 2, name);
+        const uint8_t tag = header[0];
+        const uint8_t arg = header[1];
         switch (tag) {
         case 0:
-            if (arg == 0) return;
+            if (arg == 0) {
+                plat_file_close(file);
+                file = nullptr;
+                return;
+            }
             break;
         case 'B':
             song_tempo = arg;
@@ -123,26 +153,33 @@ void vrk_load(const char* name) {
             song_speed = arg;
             break;
         case 'O': {
-            const uint8_t* entries = read_span(r, arg);
-            if (!entries) fail("! %s ends inside a chunk", name);
+            uint8_t entries[255];
+            take(entries, arg, name);
             std::memcpy(order_list, entries, arg < ORDERS ? arg : ORDERS);
             break;
         }
         case 'I':
-            load_instrument(r, arg, name);
+            load_instrument(arg, name);
             break;
         case 'P':
-            load_pattern(r, arg, name);
+            load_pattern(arg, name);
             break;
-        default:
-            std::printf("? %c: ", tag);
+        default: {
+            // The tag byte comes from the file: shown escaped unless printable.
+            const char raw[2] = {static_cast<char>(tag), 0};
+            char shown[8];
+            core_shown_name(raw, shown, sizeof shown);
+            std::printf("? %s: ", shown);
             std::fflush(stdout);
-            fatal_error(" unknown chunk type", 3);
+            refuse(" unknown chunk type");
+        }
         }
     }
 }
 
 void vrk_reset() {
+    if (file) plat_file_close(file);
+    file = nullptr;
     for (uint8_t i = 0; i < PATTERNS; ++i) {
         pattern_table[i] = nullptr;
         pattern_size[i] = 0;

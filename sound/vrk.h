@@ -12,6 +12,9 @@ extern const uint8_t* pattern_table[128];  // packed rows, or null
 extern uint16_t pattern_size[128];         // bytes of each pattern
 extern uint8_t order_list[128];            // patterns in playing order; 254/255 end
 
+// The largest "output.vrk" that vrk_load reads: far above any tune.
+constexpr uint32_t VRK_MAX_FILE = 16u << 20;
+
 // Called by WinMain with "output.vrk". Ends the process on a damaged file.
 void vrk_load(const char* name);
 // Called by sound_reset: no module loaded.

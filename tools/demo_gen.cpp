@@ -1,6 +1,7 @@
 // tav-demo-gen: plays the game on the simulated platform, in the current
 // folder (which must hold nur.rhf), steering the ship with the mouse, and
-// writes what it did as a tav-headless input script.
+// writes what the game took, with the clock's checkpoints, as a
+// tav-headless input script: a recording (platform/common/recorder.h).
 //
 //   tav-demo-gen OUT.txt [PASSES]
 //
@@ -17,11 +18,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/state.h"
+#include "platform/common/recorder.h"
 #include "game/objects.h"
 #include "platform/sim/sim.h"
 #include "res/scroll.h"
@@ -220,21 +221,22 @@ int main(int argc, char** argv) {
                         object_pool[0].y, hp);
         }
     });
-    const int32_t code = sim_run();
-
-    std::ofstream out(argv[1], std::ios::binary);
-    out << "# Input for tav-headless in the built content folder, written by\n"
-           "# tav-demo-gen (cmake --build <build> --target demo-regen): the ship\n"
-           "# keeps the gun firing, lines up under the enemy that comes down\n"
-           "# first, flies to meet each bonus and keeps clear of every enemy's\n"
-           "# flight, for a whole cycle of the level (8000 frames) and a little\n"
-           "# more. Used by the content tests and for docs/screenshot.png (see\n"
-           "# the README).\n";
-    for (const std::string& l : p.lines) out << l << "\n";
-    if (!out) {
+    const char about[] =
+        "# Input for tav-headless in the built content folder, written by\n"
+        "# tav-demo-gen (cmake --build <build> --target demo-regen): the ship\n"
+        "# keeps the gun firing, lines up under the enemy that comes down\n"
+        "# first, flies to meet each bonus and keeps clear of every enemy's\n"
+        "# flight, for a whole cycle of the level (8000 frames) and a little\n"
+        "# more. Used by the content tests and for docs/screenshot.png (see\n"
+        "# the README). Every 60th pass has the game's checkpoint: a replay\n"
+        "# that plays otherwise stops there, so a change of the game's\n"
+        "# behaviour writes this file again in the same commit.\n";
+    if (!recorder_open(argv[1], about)) {
         std::fprintf(stderr, "tav-demo-gen: cannot write %s\n", argv[1]);
         return 2;
     }
+    const int32_t code = sim_run();
+    if (!recorder_flush()) return 2;
     std::printf("passes %u, deaths %u, wraps %u, enemies shot %u, ship hp %d, gun %u, lines %zu\n",
                 sim_passes(), unsigned(player_deaths), wraps, kills,
                 object_count ? object_pool[0].hp : 0, unsigned(gun_level), p.lines.size());

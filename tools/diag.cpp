@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/common/stdio_file.h"
+
 namespace tool {
 
 std::string error_text(const tool_error& e) {
@@ -25,11 +27,15 @@ bool fail(tool_error* err, const std::string& file, uint32_t line,
 }
 
 bool read_whole_file(const std::string& path, std::string* out, tool_error* err) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail(err, path, 0, std::string("cannot read: ") + std::strerror(errno));
-    std::ostringstream s;
-    s << in.rdbuf();
-    *out = s.str();
+    std::FILE* f = stdio_file_open(path.c_str());
+    if (!f) return fail(err, path, 0, std::string("cannot read: ") + std::strerror(errno));
+    out->clear();
+    char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out->append(chunk, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) return fail(err, path, 0, "cannot read");
     return true;
 }
 

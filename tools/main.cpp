@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core.h"
 #include "tools/cli.h"
 #include "tools/diag.h"
 #include "tools/font.h"
@@ -162,7 +163,10 @@ int run_rhf_list(const command_line& c) {
     rhf_archive a;
     if (!rhf_load_file(c.args[0], &a, &err)) return report(err);
     for (const rhf_record& r : a.records) {
-        std::printf("%-31s %10u %10u\n", r.name.c_str(), r.offset, r.size);
+        // An entry name may hold any byte: shown escaped, as the game does.
+        char shown[4 * 32 + 1];
+        core_shown_name(r.name.c_str(), shown, sizeof shown);
+        std::printf("%-31s %10u %10u\n", shown, r.offset, r.size);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/common/stdio_file.h"
 #include "tools/font.h"
 #include "tools/hpx.h"
 #include "tools/level.h"
@@ -117,7 +118,7 @@ bool manifest_build(const std::string& manifest_path, std::vector<rhf_item>* ite
         // that asks for it, as written there.
         if (kind == "palette" || kind == "image" || kind == "level" || kind == "font" ||
             kind == "sound" || kind == "file") {
-            std::FILE* f = std::fopen(path.c_str(), "rb");
+            std::FILE* f = stdio_file_open(path.c_str());
             if (!f) return bad("cannot read " + source + ": " + std::strerror(errno));
             std::fclose(f);
         }

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/common/stdio_file.h"
+
 namespace tool {
 
 namespace {
@@ -94,7 +96,7 @@ bool read_guarded(png_structp png, png_infop info, png_pixels* out,
 }  // namespace
 
 bool png_load(const std::string& path, png_pixels* out, tool_error* err) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = stdio_file_open(path.c_str());
     if (!f) return fail(err, path, 0, std::string("cannot read: ") + std::strerror(errno));
     uint8_t sig[8] = {};
     if (std::fread(sig, 1, 8, f) != 8 || png_sig_cmp(sig, 0, 8) != 0) {

@@ -10,8 +10,10 @@ struct plat_file {
     std::FILE* f;
 };
 
+// Only a regular file: a FIFO, a device or a folder of the name is taken
+// for a missing file, without waiting.
 plat_file* plat_file_open(const char* name) {
-    std::FILE* f = std::fopen(name, "rb");
+    std::FILE* f = stdio_file_open(name);
     return f ? new plat_file{f} : nullptr;
 }
 

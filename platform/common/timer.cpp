@@ -5,6 +5,7 @@
 // resolution the system timer has.
 
 #include "platform/common/backend.h"
+#include "platform/common/recorder.h"
 #include "platform/common/services.h"
 #include "platform/platform.h"
 
@@ -15,7 +16,9 @@ plat_timer_proc timer_proc;
 uintptr_t timer_user;
 bool running;
 
-void tick() { timer_proc(TIMER_ID, 0, timer_user, 0, 0); }
+// Through the recorder's gate: while a recording runs, no tick lands in
+// the part of a pass between its end and the wait for the clock.
+void tick() { recorder_run_tick(timer_proc, timer_user); }
 
 }  // namespace
 
@@ -36,10 +39,18 @@ int32_t plat_time_kill_event(uint32_t) {
     return PLAT_OK;
 }
 
+// The first step of shutdown, and the end of the process: the recording
+// is done, and a tick held at the gate must get through to let the clock
+// stop.
 void timer_services_stop() {
     if (!running) return;
+    recorder_gate_open();
+    recorder_flush();
     backend_stop_ticks();
     running = false;
 }
 
-void plat_wait_tick(const std::atomic<uint8_t>& ready) { backend_wait_tick(ready); }
+void plat_wait_tick(const std::atomic<uint8_t>& ready) {
+    recorder_gate_open();
+    backend_wait_tick(ready);
+}

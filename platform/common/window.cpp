@@ -10,6 +10,7 @@
 #include "platform/common/backend.h"
 #include "platform/common/fit.h"
 #include "platform/common/queue.h"
+#include "platform/common/recorder.h"
 #include "platform/common/services.h"
 #include "platform/platform.h"
 
@@ -22,6 +23,9 @@ bool window_open;
 // pixel of the picture), and such a move would take a frame's one message
 // step for nothing.
 uint32_t last_move = UINT32_MAX;
+// Calls of plat_peek_message: the passes of the frame loop, from 1, as a
+// recording and the headless back-end count them.
+uint32_t passes;
 
 uint32_t client_point(int32_t x, int32_t y) {
     int32_t w = 0, h = 0;
@@ -78,10 +82,19 @@ void plat_show_window(plat_window, int32_t) {}
 
 void plat_show_cursor(bool show) { backend_show_cursor(show); }
 
+// A recording holds what the game took, as it took it: moves merged in the
+// queue, or dropped as unmoved, never reach it.
 bool plat_peek_message(plat_msg* out) {
+    ++passes;
     backend_event e;
     while (backend_next_event(&e)) translate(e);
-    return queue_take(out);
+    if (!queue_take(out)) return false;
+    recorder_take(passes, *out);
+    return true;
+}
+
+void plat_pass_end(uint64_t (*checkpoint)(), bool game_over) {
+    recorder_threaded_pass_end(passes, checkpoint, game_over);
 }
 
 // The back-ends report typed characters themselves, so nothing remains to

@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "platform/common/data_dir.h"
+#include "platform/common/recording.h"
 #include "platform/sdl/options.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -29,6 +30,12 @@ int main(int argc, char** argv) {
     if (!sdl_chosen.record.empty()) {
         const std::filesystem::path p = std::filesystem::absolute(sdl_chosen.record, ec);
         if (!ec) sdl_chosen.record = p.string();
+        if (!recorder_open(sdl_chosen.record.c_str())) {
+            std::fprintf(stderr, "tav: cannot write the recording %s\n",
+                         sdl_chosen.record.c_str());
+            sdl_shut_down();
+            return 2;
+        }
     }
     char* base = SDL_GetBasePath();
     data_dir_enter(base ? base : "", TAV_DATA_RELATIVE);

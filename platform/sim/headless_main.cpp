@@ -1,12 +1,17 @@
 // tav-headless: the real start-up and frame loop on the simulated platform.
 //
-//   tav-headless --frames N [--input FILE] [--shot K:FILE.png]...
-//                [--audio FILE.wav] [--no-sound] [--sfx]
+//   tav-headless --frames N [--input FILE] [--ignore-checks] [--record FILE]
+//                [--shot K:FILE.png]... [--audio FILE.wav] [--no-sound] [--sfx]
 //   tav-headless --help | -h | --version
 //
 // --sfx prints every sound effect started, once the run is over, as
 // "sfx PASS NAME CHANNEL LENGTH OFFSET": OFFSET is where in the sound
 // written (the --audio file's samples) the effect's first sample lands.
+//
+// The input's checkpoints are verified as their passes end: the first that
+// fails ends the run with "desync at pass K: expected HASH got HASH" and
+// exit code 3 (with --ignore-checks the game plays on, and the line is a
+// note). A damaged script ends it before the start with exit code 2.
 
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +21,8 @@
 #include <string>
 
 #include "platform/common/data_dir.h"
+#include "platform/common/recorder.h"
+#include "platform/common/stdio_file.h"
 #include "platform/sim/image_out.h"
 #include "platform/sim/script.h"
 #include "platform/sim/sim.h"
@@ -28,14 +35,18 @@
 namespace {
 
 const char usage_text[] =
-    "usage: tav-headless --frames N [--input FILE] [--shot K:FILE.png]... "
-    "[--audio FILE.wav] [--no-sound] [--sfx]\n"
+    "usage: tav-headless --frames N [--input FILE] [--ignore-checks] [--record FILE]\n"
+    "                    [--shot K:FILE.png]... [--audio FILE.wav] [--no-sound] [--sfx]\n"
     "       tav-headless --help | --version\n"
     "Runs the game on the simulated platform in the first folder that holds\n"
     "nur.rhf: the current one, $TAV_DATA_DIR, its own, the installed data folder.\n"
     "  --frames N          at most N passes of the frame loop, then the quit message\n"
     "  --input FILE        events, one a line: K EVENT [ARGS], posted before pass K\n"
-    "                      (move X Y, down, up, rdown, rup, char C, quit; # comments)\n"
+    "                      (move X Y, down, up, rdown, rup, char C, quit; # comments);\n"
+    "                      a recording's \"K check HASH\" lines are verified: the first\n"
+    "                      that fails ends the run with exit code 3\n"
+    "  --ignore-checks     plays on past a failed check\n"
+    "  --record FILE       what the game takes, as a script with ticks and checks\n"
     "  --shot K:FILE.png   the screen after pass K as an 800 x 600 PNG (K up to N)\n"
     "  --audio FILE.wav    every sound block the game wrote, 44100 Hz 8-bit mono\n"
     "  --no-sound          as on a machine without a sound card\n"
@@ -51,7 +62,10 @@ int main(int argc, char** argv) {
     std::string input, audio;
     bool no_sound = false;
     bool print_sfx = false;
+    bool ignore_checks = false;
+    std::string record;
     std::multimap<uint32_t, std::string> shots;
+    script recorded;
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -79,6 +93,10 @@ int main(int argc, char** argv) {
             audio = argv[++i];
         } else if (arg == "--no-sound") {
             no_sound = true;
+        } else if (arg == "--ignore-checks") {
+            ignore_checks = true;
+        } else if (arg == "--record" && has_value) {
+            record = argv[++i];
         } else if (arg == "--sfx") {
             print_sfx = true;
         } else {
@@ -100,6 +118,7 @@ int main(int argc, char** argv) {
     };
     from_here(input);
     from_here(audio);
+    from_here(record);
     for (auto& shot : shots) from_here(shot.second);
     data_dir_enter(data_dir_exe_folder(), TAV_DATA_RELATIVE);
 
@@ -110,21 +129,30 @@ int main(int argc, char** argv) {
     if (no_sound) sim_fail(sim_op::ds_create, DSERR_NODRIVER);
 
     if (!input.empty()) {
-        std::ifstream in(input, std::ios::binary);
+        std::FILE* in = stdio_file_open(input.c_str());
         if (!in) {
             std::fprintf(stderr, "tav-headless: %s: cannot read\n", input.c_str());
             return 2;
         }
-        std::stringstream text;
-        text << in.rdbuf();
-        std::vector<script_event> events;
+        std::string text;
+        char chunk[4096];
+        size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, n);
+        std::fclose(in);
         std::string error;
-        if (!parse_script(text.str(), &events, &error)) {
+        if (!parse_script(text, &recorded, &error)) {
             std::fprintf(stderr, "tav-headless: %s: %s\n", input.c_str(),
                          error.c_str());
             return 2;
         }
-        for (const script_event& e : events) sim_post_at(e.pass, e.msg);
+        for (const script_event& e : recorded.events) sim_post_at(e.pass, e.msg);
+        for (const script_ticks& t : recorded.ticks) sim_pace_ticks(t.pass, t.ticks);
+        for (const script_check& c : recorded.checks) sim_expect_check(c.pass, c.hash);
+        sim_stop_at_desync(!ignore_checks);
+    }
+    if (!record.empty() && !recorder_open(record.c_str())) {
+        std::fprintf(stderr, "tav-headless: %s: cannot write\n", record.c_str());
+        return 2;
     }
 
     bool shots_ok = true;
@@ -141,6 +169,20 @@ int main(int argc, char** argv) {
     });
 
     const int32_t code = sim_run();
+    if (!record.empty() && !recorder_flush()) return 2;
+    const sim_desync& desync = sim_first_desync();
+    if (desync.pass) {
+        std::fprintf(stderr, "%sdesync at pass %u: expected %016llx got %016llx\n",
+                     ignore_checks ? "tav-headless: note: " : "", desync.pass,
+                     static_cast<unsigned long long>(desync.expected),
+                     static_cast<unsigned long long>(desync.got));
+        if (!recorded.version.empty() && recorded.version != TAV_VERSION) {
+            std::fprintf(stderr,
+                         "tav-headless: %s was recorded by TAV %s; this is TAV %s, "
+                         "which no longer plays that game the same\n",
+                         input.c_str(), recorded.version.c_str(), TAV_VERSION);
+        }
+    }
     if (print_sfx) {
         for (const sim_sfx& s : sim_sfx_calls()) {
             std::printf("sfx %u %s %u %u %u\n", s.pass, s.name.c_str(),

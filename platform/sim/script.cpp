@@ -1,5 +1,6 @@
 #include "platform/sim/script.h"
 
+#include <cctype>
 #include <sstream>
 
 #include "platform/sim/sim.h"
@@ -14,10 +15,47 @@ bool read_number(std::istringstream& in, uint32_t max, uint32_t* out) {
     return true;
 }
 
+bool read_hash(std::istringstream& in, uint64_t* out) {
+    std::string word;
+    if (!(in >> word) || word.size() != 16) return false;
+    uint64_t v = 0;
+    for (char c : word) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+        v = (v << 4) | static_cast<uint64_t>(std::isdigit(static_cast<unsigned char>(c))
+                                                 ? c - '0'
+                                                 : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
+    }
+    *out = v;
+    return true;
+}
+
+// "# TAV 0.1.0 recording of ..." gives "0.1.0".
+std::string recording_version(const std::string& comment) {
+    std::istringstream in(comment);
+    std::string hash, name, version, kind;
+    if (in >> hash >> name >> version >> kind && hash == "#" && name == "TAV" &&
+        kind == "recording") {
+        return version;
+    }
+    return "";
+}
+
 }  // namespace
 
-bool parse_script(const std::string& text, std::vector<script_event>* out,
-                  std::string* error) {
+bool parse_script(const std::string& text, script* out, std::string* error) {
+    {
+        // The first comment that names a recording's version.
+        std::istringstream raw(text);
+        std::string line;
+        while (out->version.empty() && std::getline(raw, line)) {
+            const size_t start = line.find_first_not_of(" \t\r");
+            if (start != std::string::npos && line[start] == '#') {
+                out->version = recording_version(line.substr(start));
+            }
+        }
+    }
+    uint32_t last_pass = 0, last_pass_line = 0;
+    uint32_t last_check = 0, last_ticks = 0;
     for (const tool::text_line& line : tool::text_lines(text, tool::comments::line_hash)) {
         if (line.text.find_first_not_of(" \t\r") == std::string::npos) continue;
         const uint32_t number = line.number;
@@ -31,6 +69,13 @@ bool parse_script(const std::string& text, std::vector<script_event>* out,
         if (!read_number(in, UINT32_MAX, &pass) || pass == 0) {
             return fail("expected a pass number from 1");
         }
+        if (pass < last_pass) {
+            return fail("pass " + std::to_string(pass) + " after pass " +
+                        std::to_string(last_pass) + " of line " +
+                        std::to_string(last_pass_line) + ": the passes must not go back");
+        }
+        last_pass = pass;
+        last_pass_line = number;
         if (!(in >> event)) return fail("expected an event after the pass");
         plat_msg msg{};
         if (event == "move") {
@@ -53,12 +98,32 @@ bool parse_script(const std::string& text, std::vector<script_event>* out,
             msg = sim_message(WM_CHAR, c);
         } else if (event == "quit") {
             msg = sim_message(WM_QUIT);
+        } else if (event == "ticks") {
+            uint32_t n = 0;
+            if (!read_number(in, 0xFFFF, &n)) return fail("ticks needs a count from 0 to 65535");
+            if (pass == last_ticks) return fail("a second ticks line for pass " + std::to_string(pass));
+            last_ticks = pass;
+            out->ticks.push_back(script_ticks{pass, n});
+        } else if (event == "check") {
+            uint64_t hash = 0;
+            if (!read_hash(in, &hash)) return fail("check needs a hash of 16 hex digits");
+            if (pass == last_check) return fail("a second check for pass " + std::to_string(pass));
+            last_check = pass;
+            out->checks.push_back(script_check{pass, hash});
         } else {
             return fail("unknown event '" + event + "'");
         }
         std::string rest;
         if (in >> rest) return fail("unexpected '" + rest + "' at the end");
-        out->push_back(script_event{pass, msg});
+        if (event != "ticks" && event != "check") out->events.push_back(script_event{pass, msg});
     }
+    return true;
+}
+
+bool parse_script(const std::string& text, std::vector<script_event>* out,
+                  std::string* error) {
+    script s;
+    if (!parse_script(text, &s, error)) return false;
+    out->insert(out->end(), s.events.begin(), s.events.end());
     return true;
 }

@@ -9,8 +9,15 @@
 #include <map>
 #include <memory>
 
+#if __has_include(<valgrind/memcheck.h>)
+#include <valgrind/memcheck.h>
+#else
+#define VALGRIND_MAKE_MEM_UNDEFINED(p, n) ((void)(p), (void)(n))
+#endif
+
 #include "app/app.h"
 #include "platform/common/queue.h"
+#include "platform/common/recorder.h"
 #include "platform/common/stdio_file.h"
 
 namespace {
@@ -36,7 +43,7 @@ struct sim_state {
     std::vector<sim_op> calls;
     std::vector<sim_box> boxes;
     std::vector<plat_msg> default_calls;
-    std::vector<void*> allocations;
+    std::vector<std::pair<void*, uint32_t>> allocations;  // with their sizes
     std::map<std::string, file_bytes> files;
     uint32_t fail_alloc_size = 0;
     uint32_t alloc_limit = 0;
@@ -53,6 +60,16 @@ struct sim_state {
     plat_timer_proc timer = nullptr;
     uintptr_t timer_user = 0;
     uint32_t ticks_per_wait = 1;
+    uint32_t ticks = 0;
+
+    bool paced = false;
+    std::map<uint32_t, uint32_t> paces;  // pass -> ticks, where not 1
+    uint32_t ticks_at_pass_end = 0;
+    std::map<uint32_t, uint64_t> checks;
+    sim_desync desync;
+    uint32_t checks_passed = 0;
+    bool stop_at_desync = true;
+    bool limit_displaced = false;
 
     int32_t pitch = 1024;
     std::vector<uint8_t> screen;
@@ -88,7 +105,27 @@ uint32_t play_cursor() {
 
 void tick() {
     if (st->playing) st->cursor_tenths += TENTH_SAMPLES_PER_TICK;
+    ++st->ticks;
     st->timer(1, 0, st->timer_user, 0, 0);
+}
+
+// Buffers of earlier runs, by size, kept for the next run's requests of
+// the same size: a fuzz target asks for the same megabyte blocks thousands
+// of times a second, and fresh pages to fill each time would cost more in
+// page faults than the run itself. Capped, the rest goes back.
+// The list is never destroyed, so that the leak checker at exit still
+// finds the blocks through it.
+constexpr uint64_t SPARE_LIMIT = 64u << 20;
+std::multimap<uint32_t, void*>& spare = *new std::multimap<uint32_t, void*>;
+uint64_t spare_bytes = 0;
+
+void* take_spare(uint32_t size) {
+    const auto found = spare.find(size);
+    if (found == spare.end()) return nullptr;
+    void* p = found->second;
+    spare.erase(found);
+    spare_bytes -= size;
+    return p;
 }
 
 }  // namespace
@@ -96,7 +133,14 @@ void tick() {
 // ---- control ---------------------------------------------------------------
 
 void sim_reset() {
-    for (void* p : st->allocations) std::free(p);
+    for (const auto& [p, size] : st->allocations) {
+        if (spare_bytes + size <= SPARE_LIMIT) {
+            spare.emplace(size, p);
+            spare_bytes += size;
+        } else {
+            std::free(p);
+        }
+    }
     // The screen's memory stays with the process: making the surface fills
     // it again, and a fresh 600 KB every run (a fuzz target runs thousands
     // a second) would cost more in page faults than the run itself.
@@ -106,6 +150,7 @@ void sim_reset() {
     st = new sim_state;
     st->screen = std::move(screen);
     queue_clear();
+    recorder_reset();
 }
 
 void sim_fail(sim_op op, int32_t result, uint32_t times) {
@@ -124,6 +169,14 @@ void sim_set_frame_limit(uint32_t passes) { st->frame_limit = passes; }
 void sim_post_at(uint32_t pass, const plat_msg& msg) {
     st->script.emplace(pass, msg);
 }
+void sim_pace_ticks(uint32_t pass, uint32_t ticks) {
+    st->paced = true;
+    st->paces[pass] = ticks;
+}
+void sim_expect_check(uint32_t pass, uint64_t hash) { st->checks[pass] = hash; }
+const sim_desync& sim_first_desync() { return st->desync; }
+uint32_t sim_checks_passed() { return st->checks_passed; }
+void sim_stop_at_desync(bool stop) { st->stop_at_desync = stop; }
 void sim_post(const plat_msg& msg) { queue_post(msg); }
 void sim_on_frame(std::function<void(uint32_t)> hook) {
     st->frame_hook = std::move(hook);
@@ -158,6 +211,7 @@ uint32_t sim_call_count(sim_op op) {
     return n;
 }
 uint32_t sim_passes() { return st->passes; }
+uint32_t sim_ticks() { return st->ticks; }
 uint32_t sim_frames_shown() { return st->frames_shown; }
 bool sim_cursor_visible() { return st->cursor_visible; }
 bool sim_window_shown() { return st->window_shown; }
@@ -198,11 +252,15 @@ bool plat_peek_message(plat_msg* out) {
     auto [first, last] = st->script.equal_range(st->passes);
     for (auto it = first; it != last; ++it) queue_post(it->second);
     st->script.erase(first, last);
+    // The limit's quit is the harness's, not input: it is not recorded.
     if (st->frame_limit && st->passes >= st->frame_limit) {
+        st->limit_displaced = queue_length() > 0;
         *out = sim_message(WM_QUIT);
         return true;
     }
-    return queue_take(out);
+    if (!queue_take(out)) return false;
+    recorder_take(st->passes, *out);
+    return true;
 }
 
 void plat_translate_message(const plat_msg*) {}
@@ -231,8 +289,18 @@ void plat_exit_process(int32_t code) { throw sim_exit{code}; }
 void* plat_alloc(uint32_t size) {
     if (st->fail_alloc_size && size == st->fail_alloc_size) return nullptr;
     if (st->alloc_limit && size > st->alloc_limit) return nullptr;
-    void* p = std::calloc(size ? size : 1, 1);
-    if (p) st->allocations.push_back(p);
+    // Fresh memory holds a pattern, not zeros, as the SDL and web builds'
+    // malloc gives garbage: a read of a byte the game never wrote then
+    // changes what the tests and the fuzzers see, and valgrind is told that
+    // the pattern is not written. What the game needs zeroed it zeroes
+    // itself.
+    const uint32_t n = size ? size : 1;
+    void* p = take_spare(n);
+    if (!p) p = std::malloc(n);
+    if (!p) return nullptr;
+    std::memset(p, SIM_ALLOC_FILL, n);
+    VALGRIND_MAKE_MEM_UNDEFINED(p, n);
+    st->allocations.emplace_back(p, n);
     return p;
 }
 
@@ -249,7 +317,7 @@ struct plat_file {
 plat_file* plat_file_open(const char* name) {
     auto found = st->files.find(name);
     if (found != st->files.end()) return new plat_file{nullptr, found->second, 0};
-    std::FILE* f = std::fopen(name, "rb");
+    std::FILE* f = stdio_file_open(name);
     return f ? new plat_file{f, nullptr, 0} : nullptr;
 }
 
@@ -294,6 +362,7 @@ uint32_t plat_time_set_event(uint32_t, uint32_t, plat_timer_proc proc,
 
 int32_t plat_time_kill_event(uint32_t) {
     st->timer = nullptr;
+    recorder_flush();  // the first step of shutdown: no pass comes after it
     return PLAT_OK;
 }
 
@@ -302,8 +371,37 @@ void plat_wait_tick(const std::atomic<uint8_t>& ready) {
         std::fprintf(stderr, "sim: the frame loop waits on a clock that does not run\n");
         std::abort();
     }
-    for (uint32_t i = 0; i < st->ticks_per_wait; ++i) tick();
+    if (!st->paced) {
+        for (uint32_t i = 0; i < st->ticks_per_wait; ++i) tick();
+    }
     while (ready.load() == 0) tick();
+}
+
+// ---- recording and replay ------------------------------------------------------
+
+void plat_pass_end(uint64_t (*checkpoint)(), bool game_over) {
+    const uint32_t pass = st->passes;
+    if (st->paced && st->timer) {
+        const auto pace = st->paces.find(pass);
+        const uint32_t due =
+            st->ticks_at_pass_end + (pace == st->paces.end() ? 1 : pace->second);
+        // A recording that is wrong about its clock ticks too often here;
+        // its checks tell.
+        while (st->ticks < due) tick();
+    }
+    st->ticks_at_pass_end = st->ticks;
+    recorder_pass_end(pass, st->ticks, checkpoint, game_over);
+    const auto check = st->checks.find(pass);
+    // Where the limit's quit took the place of the recorded message, the
+    // pass is not the one recorded.
+    if (check == st->checks.end() || st->limit_displaced) return;
+    const uint64_t got = checkpoint();
+    if (got == check->second) {
+        ++st->checks_passed;
+        return;
+    }
+    if (st->desync.pass == 0) st->desync = sim_desync{pass, check->second, got};
+    if (st->stop_at_desync) throw sim_exit{3};
 }
 
 // ---- display -----------------------------------------------------------------

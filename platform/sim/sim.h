@@ -1,9 +1,11 @@
 // The simulated platform: headless and deterministic.
 //
 // No thread runs here. The frame loop's wait for the clock runs the timer's
-// ticks itself (one per wait unless told otherwise), the sound card's play
-// cursor moves on 16 ms worth of samples per tick, input comes from a
-// script, and message boxes and the exit code are recorded. Every platform
+// ticks itself (one per wait unless told otherwise, or as a recording's
+// pace says), the sound card's play cursor moves on 16 ms worth of samples
+// per tick, input comes from a script, and message boxes and the exit code
+// are recorded. A recording's checkpoints are verified at the end of their
+// passes; the game can also be recorded (platform/common/recorder.h). Every platform
 // call that the game checks can be made to fail with a chosen result.
 #pragma once
 
@@ -67,6 +69,9 @@ void sim_reset();
 // The next `times` calls of `op` return `result` (for create_window and
 // time_set_event any nonzero result means "no handle").
 void sim_fail(sim_op op, int32_t result, uint32_t times = UINT32_MAX);
+// Every byte of a buffer that plat_alloc hands out, until the game writes it.
+constexpr uint8_t SIM_ALLOC_FILL = 0xA5;
+
 // plat_alloc refuses every request of exactly this many bytes.
 void sim_fail_alloc(uint32_t size);
 // plat_alloc refuses every request of more than this many bytes, as a
@@ -86,6 +91,25 @@ void sim_set_frame_limit(uint32_t passes);
 // Posts `msg` to the queue just before the message step of pass `pass`
 // (passes count from 1).
 void sim_post_at(uint32_t pass, const plat_msg& msg);
+// Replaying a recording's clock: in pass `pass` the clock ticks `ticks`
+// times (counted between the ends of passes pass - 1 and pass). Once this
+// has been called, every pass ticks once unless given otherwise, and the
+// ticks that the wait does not need come at the end of the pass, after the
+// message step, as a real clock's would.
+void sim_pace_ticks(uint32_t pass, uint32_t ticks);
+// At the end of pass `pass` the game's checkpoint hash must be `hash`.
+void sim_expect_check(uint32_t pass, uint64_t hash);
+// The first check that failed; pass 0 while none has.
+struct sim_desync {
+    uint32_t pass = 0;
+    uint64_t expected = 0;
+    uint64_t got = 0;
+};
+const sim_desync& sim_first_desync();
+uint32_t sim_checks_passed();
+// True (the default): the first failed check ends the run, and sim_run
+// returns 3. False: the game plays on.
+void sim_stop_at_desync(bool stop);
 // Posts straight to the queue, as the system would.
 void sim_post(const plat_msg& msg);
 // Runs after each frame's presentation (after the frame-rate line).
@@ -112,6 +136,7 @@ const std::vector<plat_msg>& sim_default_calls();
 constexpr int32_t SIM_DEFAULT_RESULT = 0x5157;
 uint32_t sim_call_count(sim_op op);
 uint32_t sim_passes();                   // message steps taken so far
+uint32_t sim_ticks();                    // clock ticks run so far
 uint32_t sim_frames_shown();
 bool sim_cursor_visible();
 bool sim_window_shown();

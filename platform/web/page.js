@@ -6,13 +6,11 @@
 // game takes once a frame; the picture and the sound ring are read straight
 // out of the module's memory.
 //
-// With "?test" in the address the clock is stepped by window.tavTest
-// instead of performance.now(), one tick per frame as the headless game
-// runs, so that a test can compare the two frame by frame; "&realtime"
-// keeps the page's own clock. "&drop=NAME" takes a packed file away before
-// the start, "&file=URL" puts the file there in place of the packed one of
-// its name,
-// "&nosound" plays as a browser without Web Audio.
+// The page obeys nothing in its address. The browser test builds a page of
+// its own (the web build's test page) that loads page_test.js first: that
+// script alone sets window.tavTestHooks, through which it steps the clock,
+// changes the packed files before the start and watches the page. Without
+// it every hook below is a no-op.
 'use strict';
 
 var tavPage = (function () {
@@ -22,9 +20,8 @@ var tavPage = (function () {
   // The keys that type a character without being one.
   const CONTROL_KEYS = { Escape: 27, Enter: 13, Backspace: 8, Tab: 9 };
 
-  const query = new URLSearchParams(location.search);
-  const testing = query.has('test');
-  const stepped = testing && !query.has('realtime');
+  const hooks = window.tavTestHooks || null;
+  const stepped = !!(hooks && hooks.stepped);
   const el = (id) => document.getElementById(id);
   const stage = el('stage'), canvas = el('screen'), line = el('line');
   const boxes = el('boxes'), fullButton = el('full');
@@ -46,18 +43,14 @@ var tavPage = (function () {
   function start() {
     if (test.started || !ready) return;
     say('');
-    if (testing && query.has('drop')) FS.unlink('/' + query.get('drop'));
-    if (!(testing && query.has('nosound'))) audioStart();
+    if (!(hooks && hooks.noSound)) audioStart();
     running = true;
     // The ship goes where the pointer of the starting click stands, not
     // to the corner until the pointer moves.
     if (pointerSeen) post(MOVE, 0, lastX, lastY);
     test.started = true;
-    const swaps = testing ? query.getAll('file') : [];
-    Promise.all(swaps.map((url) => fetch(url)
-      .then((r) => r.arrayBuffer())
-      .then((data) => FS.writeFile('/' + url.split('/').pop(), new Uint8Array(data)))))
-      .then(() => Module.callMain([]));
+    const before = hooks ? hooks.beforeStart(FS) : Promise.resolve();
+    before.then(() => Module.callMain([]));
   }
 
   // ---- input -----------------------------------------------------------------
@@ -190,13 +183,36 @@ var tavPage = (function () {
 
   // ---- picture ---------------------------------------------------------------
 
+  // The picture and the sound ring are views of the module's memory. When
+  // the memory grows its buffer is replaced and old views go empty, so each
+  // is made again from the current buffer where it is used.
+  function heapBuffer() { return HEAPU8.buffer; }
+  // A view that remembers where it lies, and the same view over the current
+  // buffer.
+  function placed(buffer, at, count, Type) {
+    const v = new Type(buffer, at, count);
+    v.at = at;
+    v.count = count;
+    return v;
+  }
+  function current(view, Type) {
+    return view.buffer === heapBuffer() ? view : placed(heapBuffer(), view.at, view.count, Type);
+  }
+
+  let pixelView = null;
+
   function setPicture(pixels, w, h) {
     canvas.width = w;
     canvas.height = h;
-    image = new ImageData(pixels, w, h);
+    pixelView = placed(pixels.buffer, pixels.byteOffset, pixels.length, Uint8ClampedArray);
+    image = new ImageData(pixelView, w, h);
   }
 
   function present() {
+    if (pixelView.buffer !== heapBuffer()) {
+      pixelView = current(pixelView, Uint8ClampedArray);
+      image = new ImageData(pixelView, canvas.width, canvas.height);
+    }
     ctx.putImageData(image, 0, 0);
     ++test.shown;
   }
@@ -236,6 +252,7 @@ var tavPage = (function () {
       out.fill(0);
       return;
     }
+    ring = current(ring, Uint8Array);
     const size = ring.length;
     const step = RING_RATE / audio.sampleRate;
     let loud = 0;
@@ -251,7 +268,9 @@ var tavPage = (function () {
   }
 
   function audioOpen() { return audio !== null; }
-  function audioRing(view) { ring = view; }
+  function audioRing(view) {
+    ring = placed(view.buffer, view.byteOffset, view.length, Uint8Array);
+  }
   function audioPlay() { cursor = 0; playing = true; }
   function audioCursor() { return cursor | 0; }
 
@@ -297,72 +316,23 @@ var tavPage = (function () {
     stage.classList.toggle('no-cursor', !show);
   }
 
-  // ---- the test hook -------------------------------------------------------------
+  // ---- what the test page watches ----------------------------------------------
 
+  // Counted for the test page (page_test.js), which reads them through
+  // hooks.attach; the page itself only keeps them.
   const test = {
     started: false, ended: null, shown: 0, boxes: [], played: 0, loud: 0,
-    audio: null,
-    permits: 0, ran: 0, resumeTick: null, idleWaiters: [],
-    // One tick per wait, and only as many as the test has allowed.
-    waitTick(ran) {
-      this.ran = ran;
-      if (this.permits > ran) return yieldNow().then(() => ran + 1);
-      this.idle();
-      return new Promise((resolve) => {
-        this.resumeTick = () => resolve(ran + 1);
-      });
-    },
-    idle() {
-      const waiters = this.idleWaiters;
-      this.idleWaiters = [];
-      waiters.forEach((w) => w());
-    },
+    audio: null, checks: [],
+    waitTick(ran) { return hooks.waitTick(ran); },
+    idle() { if (hooks) hooks.idle(); },
   };
-  if (testing) {
-    window.tavTest = {
-      // Lets the game run `n` more frames; resolves once it waits for the
-      // next, has opened a box or has ended.
-      frames(n) {
-        return new Promise((resolve) => {
-          test.idleWaiters.push(resolve);
-          test.permits += n;
-          const resume = test.resumeTick;
-          if (resume && test.permits > test.ran) {
-            test.resumeTick = null;
-            resume();
-          }
-        });
-      },
-      state() {
-        return {
-          started: test.started, ended: test.ended, shown: test.shown,
-          boxes: test.boxes, played: test.played, loud: test.loud,
-          audio: test.audio ? test.audio.state : 'none',
-          rate: test.audio ? test.audio.sampleRate : 0,
-          line: line.hidden ? '' : line.textContent,
-        };
-      },
-      // The box on top, with the middle of its OK button; null when none.
-      box() {
-        const box = boxes.lastElementChild;
-        if (!box) return null;
-        const r = box.querySelector('button').getBoundingClientRect();
-        return {
-          title: box.querySelector('.title').textContent,
-          text: box.querySelector('p').textContent,
-          x: r.left + r.width / 2, y: r.top + r.height / 2,
-        };
-      },
-      // The canvas as base64 RGBA, 800 x 600.
-      picture() {
-        const data = ctx.getImageData(0, 0, W, H).data;
-        let s = '';
-        for (let i = 0; i < data.length; i += 0x8000) {
-          s += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-        }
-        return btoa(s);
-      },
-    };
+  if (hooks) {
+    hooks.attach({
+      test: test,
+      line: line,
+      boxes: boxes,
+      picture: () => ctx.getImageData(0, 0, W, H).data,
+    });
   }
 
   // ---- loading ---------------------------------------------------------------
@@ -392,5 +362,7 @@ var tavPage = (function () {
     clockStop() { clockStart = null; },
     waitTick, setPicture, present,
     audioOpen, audioRing, audioPlay, audioCursor,
+    // Kept for the test page only: the release page would only pile them up.
+    check(pass, hash) { if (hooks) test.checks.push([pass, hash]); },
   };
 })();

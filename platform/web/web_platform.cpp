@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "platform/common/backend.h"
+#include "platform/common/recording.h"
 #include "platform/web/web.h"
 
 // ---- the page's side ---------------------------------------------------------
@@ -61,6 +62,9 @@ EM_JS(void, web_audio_ring, (uint8_t* ring, uint32_t size), {
 });
 EM_JS(void, web_audio_play, (), { tavPage.audioPlay(); });
 EM_JS(uint32_t, web_audio_cursor, (), { return tavPage.audioCursor() >>> 0; });
+EM_JS(void, web_check, (uint32_t pass, const char* hash), {
+    tavPage.check(pass >>> 0, UTF8ToString(hash));
+});
 // clang-format on
 
 namespace {
@@ -76,13 +80,24 @@ uint32_t ticks_run;  // ticks handed to the game so far
 int32_t batch[4 * INPUT_BATCH];
 int32_t batch_size, batch_next;
 
+// Every 60th pass's checkpoint goes to the page, whose test holds them
+// against a recording's.
+void check_to_page(uint32_t pass, uint64_t hash) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    web_check(pass, text);
+}
+
 }  // namespace
 
 void web_game_ended(int32_t code) { web_end(code); }
 
 // ---- window and input ----------------------------------------------------------
 
-bool backend_open_window(const char*) { return web_has_canvas() != 0; }
+bool backend_open_window(const char*) {
+    recorder_on_check(check_to_page);
+    return web_has_canvas() != 0;
+}
 
 void backend_show_cursor(bool show) { web_show_cursor(show ? 1 : 0); }
 

@@ -71,6 +71,84 @@ TEST_F(headless_test, malformed_script_lines_are_reported_with_their_number) {
     }
 }
 
+// A damaged recording is refused before the game starts.
+TEST_F(headless_test, damaged_recordings_are_refused_with_the_line) {
+    install(minimal_game());
+    struct row {
+        const char* script;
+        const char* says;
+    };
+    const row rows[] = {
+        {"# TAV 0.1.0 recording\n5 move 1 2\n6 down\n4 up\n",
+         "line 4: pass 4 after pass 6 of line 3: the passes must not go back"},
+        {"3 down\n60 check 0123456789abcdef\n61 teleport 3\n", "line 3: unknown event 'teleport'"},
+        {"60 check 0123456789abc\n", "line 1: check needs a hash of 16 hex digits"},
+        {"60 check\n", "line 1: check needs a hash of 16 hex digits"},
+        {"60 check 0123456789abcdeg\n", "line 1: check needs a hash of 16 hex digits"},
+        {"60 check 0123456789abcdef 7\n", "line 1: unexpected '7'"},
+        {"60 check 0123456789abcdef\n60 check 0123456789abcdef\n",
+         "line 2: a second check for pass 60"},
+        {"7 ticks\n", "line 1: ticks needs a count"},
+        {"7 ticks 2\n7 ticks 3\n", "line 2: a second ticks line for pass 7"},
+    };
+    for (const row& r : rows) {
+        const std::string s = r.script;
+        write_file("bad.txt", bytes(s.begin(), s.end()));
+        const process_result p = headless("--frames 5 --input bad.txt");
+        EXPECT_EQ(p.exit_code, 2) << r.script;
+        EXPECT_NE(p.output.find("bad.txt: " + std::string(r.says)), std::string::npos)
+            << p.output;
+        EXPECT_EQ(p.output.find("rhf_load"), std::string::npos) << "game started";
+    }
+}
+
+// A run recorded by tav-headless replays with every check; one move
+// changed is caught at the first check after it, and a recording from
+// another version says so.
+TEST_F(headless_test, a_replay_that_drifts_stops_at_the_check_after_the_change) {
+    install(minimal_game());
+    const std::string input = "2 move 100 200\n3 down\n60 move 5 5\n70 move 300 100\n150 up\n";
+    write_file("input.txt", bytes(input.begin(), input.end()));
+    ASSERT_EQ(headless("--frames 200 --input input.txt --record rec.txt").exit_code, 0);
+    const bytes recorded = read_file("rec.txt");
+    std::string text(recorded.begin(), recorded.end());
+    ASSERT_NE(text.find("\n180 check "), std::string::npos) << text;
+    const process_result same = headless("--frames 200 --input rec.txt");
+    EXPECT_EQ(same.exit_code, 0) << same.output;
+    EXPECT_EQ(same.output.find("desync"), std::string::npos) << same.output;
+    // Cut short where a message and a check share the last pass, the
+    // limit's quit takes the message's place: that pass is not checked.
+    ASSERT_NE(text.find("\n60 move 5 5\n60 check "), std::string::npos) << text;
+    EXPECT_EQ(headless("--frames 60 --input rec.txt").exit_code, 0);
+
+    auto edited = [&](const std::string& from, const std::string& to) {
+        std::string t = text;
+        const size_t at = t.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) t.replace(at, from.size(), to);
+        write_file("edited.txt", bytes(t.begin(), t.end()));
+    };
+    edited("\n70 move 300 100\n", "\n70 move 301 100\n");
+    const process_result moved = headless("--frames 200 --input edited.txt");
+    EXPECT_EQ(moved.exit_code, 3) << moved.output;
+    const std::string expected = text.substr(text.find("\n120 check ") + 11, 16);
+    EXPECT_NE(moved.output.find("desync at pass 120: expected " + expected + " got "),
+              std::string::npos) << moved.output;
+    EXPECT_EQ(moved.output.find("was recorded by"), std::string::npos) << moved.output;
+    // Played on, it says where it drifted and ends as the game does.
+    const process_result on = headless("--frames 200 --input edited.txt --ignore-checks");
+    EXPECT_EQ(on.exit_code, 0) << on.output;
+    EXPECT_NE(on.output.find("note: desync at pass 120"), std::string::npos) << on.output;
+
+    text.replace(text.find("# TAV " TAV_VERSION " "), 7 + std::string(TAV_VERSION).size(),
+                 "# TAV 0.0.1 ");
+    edited("\n70 move 300 100\n", "\n70 move 301 100\n");
+    const process_result old = headless("--frames 200 --input edited.txt");
+    EXPECT_EQ(old.exit_code, 3);
+    EXPECT_NE(old.output.find("edited.txt was recorded by TAV 0.0.1; this is TAV " TAV_VERSION),
+              std::string::npos) << old.output;
+}
+
 TEST_F(headless_test, shot_is_the_screen_through_the_palette) {
     install(minimal_game());
     const process_result r = headless("--frames 3 --no-sound --shot 2:s.png");

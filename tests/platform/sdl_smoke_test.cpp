@@ -264,7 +264,7 @@ TEST_F(sdl_smoke_test, without_a_display_the_box_is_printed_at_once) {
     for (const char* driver : {"SDL_VIDEODRIVER=x11", "-u SDL_VIDEODRIVER"}) {
         const process_result r = run_command(
             std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + driver +
-            " ASAN_OPTIONS=detect_leaks=0 timeout 10 " + shell_quote(TAV_SDL_GAME));
+            " LSAN_OPTIONS=" TAV_LSAN_OPTIONS " timeout 10 " + shell_quote(TAV_SDL_GAME));
         EXPECT_EQ(r.exit_code, 0) << driver << "\n" << r.output;
         EXPECT_NE(r.output.find("TAV error: ! cannot create the window"), std::string::npos)
             << driver << "\n" << r.output;
@@ -273,7 +273,7 @@ TEST_F(sdl_smoke_test, without_a_display_the_box_is_printed_at_once) {
     // it is stopped.
     const process_result r = run_command(
         "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
-        "ASAN_OPTIONS=detect_leaks=0 timeout 3 " + shell_quote(TAV_SDL_GAME));
+        "LSAN_OPTIONS=" TAV_LSAN_OPTIONS " timeout 3 " + shell_quote(TAV_SDL_GAME));
     EXPECT_EQ(r.exit_code, 124) << r.output;
     EXPECT_EQ(r.output.find("cannot create the window"), std::string::npos) << r.output;
 }

@@ -23,8 +23,7 @@ protected:
     }
 };
 
-// The leak checker would report the X libraries' own allocations.
-const std::string game_env = "SDL_RENDER_DRIVER=software ASAN_OPTIONS=detect_leaks=0 ";
+const std::string game_env = "SDL_RENDER_DRIVER=software LSAN_OPTIONS=" TAV_LSAN_OPTIONS " ";
 
 // Ten seconds of shooting on the dummy driver, which plays at a sound
 // card's pace.

@@ -1,6 +1,8 @@
 // The game as a web page, in headless Chromium beside tav-headless. The page
 // is built from this build's font and content with emscripten, apart from
-// the normal build; tests/web/browser_check.py drives the browser and says
+// the normal build, with a test page beside it (web-test) that alone obeys
+// test switches; tests/web/browser_check.py drives the browser through the
+// test page, checks that the release page ignores every switch, and says
 // which of its checks failed.
 
 #include <gtest/gtest.h>
@@ -33,7 +35,8 @@ TEST(web_page_test, plays_in_headless_chromium_as_tav_headless_plays) {
     const process_result check = run_command(
         "timeout 600 python3 " +
         shell_quote(std::string(TAV_SOURCE_DIR) + "/tests/web/browser_check.py") +
-        " --page " + shell_quote(bin + "/web") + " --game " + shell_quote(bin + "/game") +
+        " --page " + shell_quote(bin + "/web-test") + " --release " + shell_quote(bin + "/web") +
+        " --game " + shell_quote(bin + "/game") +
         " --headless " + shell_quote(TAV_HEADLESS) +
         " --browser " + shell_quote(first_line(browser.output)) +
         " --out " + shell_quote(bin + "/web-check")

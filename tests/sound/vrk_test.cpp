@@ -176,6 +176,9 @@ TEST_F(vrk_test, damaged_files_end_with_their_message_and_code) {
         {"pattern data cut", with_tail({'P', 0, 5, 0, 1, 2, 3, 4}), cut, 3},
         {"unknown tag", with_tail({'B', 100, 'X', 0, 0, 0}), " unknown chunk type", 3, "? X: "},
         {"lower-case tag", with_tail({'b', 100, 0, 0}), " unknown chunk type", 3, "? b: "},
+        // A tag byte that would steer the terminal is shown escaped.
+        {"escape tag", with_tail({0x1B, 0, 0, 0}), " unknown chunk type", 3, "? \\x1B: "},
+        {"high tag", with_tail({0xC3, 0, 0, 0}), " unknown chunk type", 3, "? \\xC3: "},
     };
     for (const tcase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -219,11 +222,43 @@ TEST_F(vrk_test, refused_memory_ends_the_load) {
         EXPECT_EQ(load(file), 3);
         EXPECT_EQ(box_lines(), std::vector<std::string>{std::string("Erreur: ") + c.message});
     }
-    sim_reset();
+}
+
+// The load keeps only the module: no buffer the size of the file is asked
+// for, so nothing of the file is left over once it is parsed.
+TEST_F(vrk_test, the_load_holds_no_copy_of_the_file) {
+    const bytes file = module([](bytes& b) {
+        put_pattern(b, 0, bytes(555, 0));
+        put_instrument(b, 0, {bytes(777, 128)});
+    });
     ASSERT_TRUE(mix_init(44100));
     sim_fail_alloc(static_cast<uint32_t>(file.size()));
-    EXPECT_EQ(load(file), 3);
-    EXPECT_EQ(box_lines(), std::vector<std::string>{"Erreur: ! mem_alloc for output.vrk failed"});
+    EXPECT_EQ(load(file), -1);  // it did not end
+    EXPECT_TRUE(sim_boxes().empty());
+    EXPECT_EQ(smp_table[0].length, 777u);
+    EXPECT_EQ(pattern_size[0], 555u);
+}
+
+// A module above the bound is refused before it is read; one at the bound
+// loads. Zeros after the signature are an end header and then padding.
+TEST_F(vrk_test, a_file_larger_than_any_module_is_refused) {
+    struct tcase {
+        uint32_t size;
+        int32_t code;  // -1: the load returned
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {VRK_MAX_FILE, -1, {}},
+        {VRK_MAX_FILE + 1, 3, {"Erreur: ! output.vrk is larger than a module can be (16 MiB)"}},
+    };
+    for (const tcase& c : cases) {
+        SCOPED_TRACE(c.size);
+        sim_reset();
+        ASSERT_TRUE(mix_init(44100));
+        bytes file = vrk_signature();
+        file.resize(c.size, 0);
+        EXPECT_EQ(load(file), c.code);
+        EXPECT_EQ(box_lines(), c.boxes);
+    }
 }
 
 // The game itself: a damaged module ends start-up with its code, after the

@@ -115,8 +115,15 @@ game_process game_start(const x_display& d, const std::string& log,
         setenv("DISPLAY", d.name.c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // The leak checker would report the X libraries' own allocations.
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        // Leak checks stay on; only the system libraries' own leaks are
+        // suppressed.
+        setenv("LSAN_OPTIONS", TAV_LSAN_OPTIONS, 1);
+#ifdef __SANITIZE_ADDRESS__
+        // Mesa's GL driver leaks, and SDL unloads it before the leak check,
+        // which then cannot name it: the sanitizer build draws with SDL's
+        // software renderer. (The normal build tests the GL path.)
+        setenv("SDL_RENDER_DRIVER", "software", 0);
+#endif
         for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> argv{const_cast<char*>(TAV_SDL_GAME)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -205,6 +205,21 @@ TEST_F(manifest_test, faults_name_the_file_and_line) {
     EXPECT_TRUE(build(short_manifest, &err)) << error_text(err);
 }
 
+// An entry name can hold any byte but zero; the listing shows the ones that
+// would steer the terminal (a title, colours) escaped, as the game does.
+TEST_F(archive_file_test, the_listing_shows_control_bytes_in_names_escaped) {
+    const std::vector<rhf_item> items = {{"PALETTE.PAL", std::string(768, '\x01')},
+                                         {"\x1b]0;owned\x07\x9b" "31m", "abc"}};
+    std::string bytes_out;
+    tool_error err;
+    ASSERT_TRUE(rhf_write(items, &bytes_out, &err, "m"));
+    ASSERT_TRUE(write_whole_file("nur.rhf", bytes_out, &err));
+    const process_result r = run_command(shell_quote(TAV_TOOL) + " rhf list nur.rhf");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_NE(r.output.find("\\x1B]0;owned\\x07\\x9B31m"), std::string::npos) << r.output;
+    for (const char c : r.output) EXPECT_TRUE(c == '\n' || (c >= 32 && c <= 126)) << int(c);
+}
+
 TEST_F(manifest_test, the_command_line_builds_lists_extracts_and_reports) {
     write_text("manifest.txt", good_manifest);
     const std::string tool = shell_quote(TAV_TOOL);

@@ -5,11 +5,13 @@
                      --browser CHROMIUM [--out DIR]
     browser_check.py ... --demo SCRIPT [--at K] --screenshot FILE.png
 
-DIR of --page is the built page (index.html, page.js, tav.*), served here
-over http; --game is the folder with nur.rhf that tav-headless runs in.
+DIR of --page is the built test page (index.html, page.js, page_test.js,
+tav.*), served here over http; --game is the folder with nur.rhf that
+tav-headless runs in. With --release DIR the release page is checked too:
+it must ignore every test switch of its address.
 With --tool TAV_TOOL --content DIR the gun's sound is checked too, with an
 archive built from the content whose gun sounds and music that is silence.
-The page runs with "?test", which steps its clock one tick per frame as the
+The test page runs with "?test", which steps its clock one tick per frame as the
 headless game does, so that both show the same picture at the same pass.
 Pictures that differ, and a screenshot of the page, go to --out.
 
@@ -140,8 +142,10 @@ def differences(a, b):
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     """Serves the page's folder, and the test's own files under /test-files/."""
     test_files = None
+    requested = []
 
     def translate_path(self, path):
+        QuietHandler.requested.append(path)
         if self.test_files and path.startswith("/test-files/"):
             return os.path.join(self.test_files, path[len("/test-files/"):].split("?")[0])
         return super().translate_path(path)
@@ -423,12 +427,117 @@ def demo(args, browser, checks, url, out, work):
     start_page(browser, checks, url, "the demo script")
     replay(browser, script, DEMO_PASS)
     rgb = rgba_to_rgb(base64.b64decode(browser.evaluate("tavTest.picture()")))
+    # Its checkpoints are the game's hashes in tav-headless: the page must
+    # come to the same ones at the same passes.
+    wanted = [[int(w[0]), w[2]] for w in (line.split() for line in script.splitlines())
+              if len(w) == 3 and w[1] == "check" and int(w[0]) <= DEMO_PASS]
+    got = browser.evaluate("tavTest.checks()")
+    wrong = [(k, h, dict(got).get(k)) for k, h in wanted if dict(got).get(k) != h]
+    checks.check(bool(wanted) and not wrong and len(got) == len(wanted),
+                 "the demo script: the page's %d checkpoints are the script's" % len(wanted),
+                 "first mismatch (pass, script, page): %s" % (wrong[:1] or "none") +
+                 "; %d checkpoints on the page" % len(got))
     count, first = differences(rgb, expected[DEMO_PASS])
     if not checks.check(count == 0, "the demo script: pass %d shows what tav-headless "
                         "shows" % DEMO_PASS, "%d pixels differ, the first at %s; see %s"
                         % (count, first, out)):
         write_png_rgb(os.path.join(out, "page-demo.png"), 800, 600, rgb)
         write_png_rgb(os.path.join(out, "headless-demo.png"), 800, 600, expected[DEMO_PASS])
+
+
+def big_archive(work):
+    """A damaged archive whose directory claims 250 MB of data that the file
+    does not hold: the loader asks for the whole block first. Returns its
+    folder."""
+    folder = os.path.join(work, "big")
+    os.makedirs(folder)
+    count, record = 2, 48
+    base = 20 + count * record
+    entries = [("PALETTE.PAL", 0, 768), ("LEVEL.YAT", 768, 250 * 1000 * 1000)]
+    data = b"RHF32\0" + struct.pack("<HHHI", 0, count, record, base) + b"\0" * 4
+    for name, offset, size in entries:
+        data += struct.pack("<4sI4sI", b"", offset, b"", size) + name.encode().ljust(32, b"\0")
+    data += b"\x10" * 768 + b"\0" * 16
+    with open(os.path.join(folder, "nur.rhf"), "wb") as f:
+        f.write(data)
+    return folder
+
+
+def big_music(args, work):
+    """The game's module with one more instrument of 15 MiB that the song
+    never plays: the page's memory grows for it after the picture and the
+    sound ring were set up. Returns its folder, beside the game's archive."""
+    folder = os.path.join(work, "bigmusic")
+    os.makedirs(folder)
+    os.symlink(os.path.abspath(os.path.join(args.game, "nur.rhf")),
+               os.path.join(folder, "nur.rhf"))
+    with open(os.path.join(args.game, "output.vrk"), "rb") as f:
+        module = f.read()
+    assert module.endswith(b"\0\0")
+    length = 15 << 20
+    record = struct.pack("<III", length, 0, 0) + b"\0" * 24
+    with open(os.path.join(folder, "output.vrk"), "wb") as f:
+        f.write(module[:-2] + b"I\x3f" + record + b"\x80" * length + b"\0\0")
+    return folder
+
+
+def grown(args, browser, checks, url, work):
+    """After the memory grew the page still shows what tav-headless shows,
+    and still plays the music."""
+    folder = big_music(args, work)
+    expected, sim_sound = headless_run(args, work, START_MOVE, 200, (200,), folder)
+    start_page(browser, checks, url + "&file=test-files/bigmusic/output.vrk",
+               "with memory grown for the music")
+    state = at_pace(browser, 200)
+    rgb = rgba_to_rgb(base64.b64decode(browser.evaluate("tavTest.picture()")))
+    count, first = differences(rgb, expected[200])
+    checks.check(count == 0 and state["boxes"] == [], "with memory grown for the music: "
+                 "pass 200 shows what tav-headless shows",
+                 "%d pixels differ, the first at %s; %s" % (count, first, state))
+    if loud(sim_sound) > 0:
+        checks.check(state["loud"] > 0, "with memory grown for the music: the page plays it",
+                     "%d samples played, none loud" % state["played"])
+
+
+RELEASE_QUERY = ("?test&realtime&nosound&drop=nur.rhf&drop=output.vrk"
+                 "&file=test-files/big/nur.rhf")
+
+
+def release_ignores_switches(args, browser, checks, work):
+    """The release page with every former test switch in its address plays
+    the packed game on its own clock: no test hook, no file fetched or
+    dropped, no box."""
+    server = serve(args.release, work)
+    QuietHandler.requested = []
+    url = "http://127.0.0.1:%d/%s" % (server.server_address[1], RELEASE_QUERY)
+    what = "the release page with test switches"
+    try:
+        browser.call("Page.navigate", url=url)
+        checks.check(browser.wait_for(
+            "document.getElementById('line') && "
+            "document.getElementById('line').textContent === 'click to start'", 30),
+            what + ": the page offers to start")
+        checks.check(browser.evaluate(
+            "typeof window.tavTest === 'undefined' && "
+            "typeof window.tavTestHooks === 'undefined'"), what + ": no test hook")
+        browser.mouse("mousePressed", VIEW_W / 2, VIEW_H / 2, 1, "left")
+        browser.mouse("mouseReleased", VIEW_W / 2, VIEW_H / 2, 0, "left")
+        digest = ("(() => { const d = document.getElementById('screen').getContext('2d')"
+                  ".getImageData(0, 0, 800, 600).data; let h = 0;"
+                  " for (let i = 0; i < d.length; i += 4) h = (h * 31 + d[i] + d[i + 1] * 7"
+                  " + d[i + 2] * 13) >>> 0; return h; })()")
+        time.sleep(1.5)
+        first = browser.evaluate(digest)
+        time.sleep(1.0)
+        second = browser.evaluate(digest)
+        boxes_open = browser.evaluate("document.getElementById('boxes').childElementCount")
+        checks.check(boxes_open == 0, what + ": no box (nothing was dropped or swapped)",
+                     "%d boxes" % boxes_open)
+        checks.check(first != second, what + ": the game runs by itself on its own clock")
+        fetched = [p for p in QuietHandler.requested if p.startswith("/test-files/")]
+        checks.check(not fetched, what + ": nothing is fetched for it", str(fetched))
+    finally:
+        server.shutdown()
 
 
 def headless_boxes(args, folder, extra):
@@ -488,6 +597,8 @@ def run(args):
         os.symlink(os.path.abspath(os.path.join(args.game, "nur.rhf")),
                    os.path.join(only_archive, "nur.rhf"))
         without_music, without_music_code = headless_boxes(args, only_archive, [])
+    big = big_archive(work)
+    big_boxes, big_code = headless_boxes(args, big, [])
 
     server = serve(args.page, work)
     url = "http://127.0.0.1:%d/?test" % server.server_address[1]
@@ -501,12 +612,20 @@ def run(args):
         if os.path.exists(music):
             boxes(browser, checks, url + "&drop=output.vrk", "without output.vrk",
                   without_music, runs_on=False, exit_code=without_music_code)
+        # The memory grows for the block the directory claims; the read
+        # then fails, and the game says so as tav-headless does.
+        boxes(browser, checks, url + "&file=test-files/big/nur.rhf",
+              "an archive that claims 250 MB", big_boxes, runs_on=False, exit_code=big_code)
+        if os.path.exists(music):
+            grown(args, browser, checks, url, work)
         real_time(browser, checks, url + "&realtime")
         demo(args, browser, checks, url, out, work)
         if args.tool and args.content:
             sound(args, browser, checks, url, work)
         else:
             print("skip the sound check: it needs --tool and --content")
+        if args.release:
+            release_ignores_switches(args, browser, checks, work)
     except CdpError as e:
         checks.check(False, "the browser answers", str(e))
     finally:
@@ -522,7 +641,8 @@ def run(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--page", required=True)
+    parser.add_argument("--page", required=True, help="the test page")
+    parser.add_argument("--release", help="the release page, to check it ignores test switches")
     parser.add_argument("--game", required=True)
     parser.add_argument("--headless", required=True)
     parser.add_argument("--browser", required=True)

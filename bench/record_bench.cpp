@@ -1,0 +1,100 @@
+// Recorded play's cost. The checkpoint hash that a recording takes every
+// 60 passes, spread over those passes, beside the 16 ms frame budget; and
+// the whole demo played headless while it is recorded, beside the same run
+// unrecorded, in turns.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "app/app.h"
+#include "app/checkpoint.h"
+#include "bench/bench.h"
+#include "platform/common/recorder.h"
+#include "platform/sim/script.h"
+#include "platform/sim/sim.h"
+
+namespace {
+
+using namespace bench;
+
+constexpr uint32_t DEMO_FRAMES = 3000;
+
+// The demo without sound, recorded into `record` unless it is empty; `hook`
+// sees every frame.
+void run_demo(uint32_t frames, const std::string& record,
+              const std::function<void(uint32_t)>& hook = nullptr) {
+    static const std::vector<script_event> events = [] {
+        std::ifstream in(demo_input());
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        std::vector<script_event> e;
+        std::string error;
+        if (!parse_script(text, &e, &error)) {
+            std::fprintf(stderr, "bench: demo input: %s\n", error.c_str());
+            std::exit(2);
+        }
+        return e;
+    }();
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(game_dir());
+    tav_reset();
+    sim_reset();
+    sim_fail(sim_op::ds_create, DSERR_NODRIVER);
+    for (const script_event& e : events) sim_post_at(e.pass, e.msg);
+    sim_set_frame_limit(frames);
+    sim_on_frame(hook);
+    if (!record.empty() && !recorder_open(record.c_str())) {
+        std::fprintf(stderr, "bench: cannot write %s\n", record.c_str());
+        std::exit(2);
+    }
+    sim_run();
+    sim_on_frame(nullptr);
+    sim_reset();
+    std::filesystem::current_path(before);
+}
+
+void hash_per_pass(benchmark::State& state) {
+    double per_hash = 0;
+    // The hash of a frame well into the demo, with a full picture and pool.
+    run_demo(600, "", [&](uint32_t pass) {
+        if (pass != 599) return;
+        std::vector<double> times;
+        for (int i = 0; i < 50; ++i) {
+            const auto t0 = clock_type::now();
+            benchmark::DoNotOptimize(checkpoint_hash());
+            times.push_back(seconds(clock_type::now() - t0));
+        }
+        per_hash = median(times);
+    });
+    for (auto _ : state) benchmark::DoNotOptimize(per_hash);
+    report(state, per_hash / RECORDER_CHECK_EVERY, 0.016, sense::within_limit, 0.01,
+           "the 16 ms frame budget");
+}
+
+void recorded_demo(benchmark::State& state) {
+    const std::string file =
+        (std::filesystem::temp_directory_path() / "tav-bench-recording.txt").string();
+    double recorded = 0, plain = 0;
+    paired(
+        state, 1, [&] { run_demo(DEMO_FRAMES, file); }, [&] { run_demo(DEMO_FRAMES, ""); },
+        &recorded, &plain);
+    std::filesystem::remove(file);
+    report(state, recorded, plain, sense::within_limit, 1.1,
+           "the same run unrecorded");
+}
+
+int register_all() {
+    benchmark::RegisterBenchmark("checkpoint hash, per pass of a recording", hash_per_pass)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("the demo headless, recorded (3000 frames)", recorded_demo)
+        ->UseManualTime()
+        ->Iterations(8);
+    return 0;
+}
+
+const int registered = register_all();
+
+}  // namespace

@@ -1,0 +1,86 @@
+// The text sources that players edit, each through the parser that reads
+// it: the first byte of the input says which, the rest is the text.
+//
+//   L  a level (content/level.txt), then encoded as the game reads it
+//   M  a score (content/music.txt), then encoded as a module
+//   S  a sound effect's description (content/sounds/*.txt)
+//   F  a manifest (content/manifest.txt), built in an empty folder
+//   P  a palette (content/palette.txt)
+//   I  a tav-headless input script (docs/demo-input.txt)
+//
+// A fault in the text must come back as an error, never as a crash.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz.h"
+#include "platform/sim/script.h"
+#include "tools/level.h"
+#include "tools/manifest.h"
+#include "tools/palette.h"
+#include "tools/sfx.h"
+#include "tools/vrk.h"
+
+namespace {
+
+// The manifest is read from a file: one in a folder of its own, where none
+// of the sources it names are.
+std::string manifest_path() {
+    static const std::string path = [] {
+        char folder[] = "/tmp/tav-fuzz-text-XXXXXX";
+        if (!mkdtemp(folder)) std::abort();
+        return std::string(folder) + "/manifest.txt";
+    }();
+    return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    tool::tool_error err;
+    switch (data[0]) {
+    case 'L': {
+        tool::level_data level;
+        if (tool::level_parse_text(text, "level.txt", &level, &err)) tool::level_encode(level);
+        break;
+    }
+    case 'M': {
+        tool::vrk_module module;
+        if (tool::vrk_parse_score(text, "music.txt", &module, &err)) tool::vrk_encode(module);
+        break;
+    }
+    case 'S': {
+        tool::sound8 sound;
+        tool::sfx_parse(text, "sound.txt", &sound, &err);
+        break;
+    }
+    case 'F': {
+        const std::string path = manifest_path();
+        if (!tool::write_whole_file(path, text, &err)) std::abort();
+        std::vector<tool::rhf_item> items;
+        std::vector<std::string> sources;
+        tool::manifest_build(path, &items, &sources, &err);
+        break;
+    }
+    case 'P': {
+        tool::palette pal;
+        tool::palette_parse(text, "palette.txt", &pal, &err);
+        break;
+    }
+    case 'I': {
+        std::vector<script_event> events;
+        std::string error;
+        parse_script(text, &events, &error);
+        break;
+    }
+    default:
+        break;
+    }
+    return 0;
+}

@@ -1,0 +1,16 @@
+// What a back-end's entry asks of the recorder (platform/common/recorder.h),
+// with none of platform/platform.h's names: start a recording, or listen
+// for the checkpoints without one.
+#pragma once
+
+#include <cstdint>
+
+// Starts a recording into `path`, which is created at once (with the
+// comments only) and written whole at game over and at the end. `about`,
+// when given, is more comment lines for the top, each starting with "# "
+// and ending with a line break. False, with nothing recorded, when the
+// file cannot be created.
+bool recorder_open(const char* path, const char* about = nullptr);
+// Checkpoints without a file: `listener` gets every 60th pass's hash (the
+// web page shows them to its test).
+void recorder_on_check(void (*listener)(uint32_t pass, uint64_t hash));
