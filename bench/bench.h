@@ -34,23 +34,46 @@ enum class sense : int {
     within_limit = -1,     // our time / limit <= goal
 };
 
+// The minimum and the median of a figure's repetitions: the minimum is what
+// the code costs when nothing else on the machine gets in its way, the
+// median what it costs on a busy one.
+struct spread {
+    double min = 0;
+    double median = 0;
+};
+
+inline spread spread_of(const std::vector<double>& v) {
+    if (v.empty()) return {};
+    return spread{*std::min_element(v.begin(), v.end()), bench::median(v)};
+}
+
 // Records one figure for the table: our time and the peer's (or the
-// limit's), per call, in seconds. bench/run reads these counters.
-inline void report(benchmark::State& state, double ours, double peer, sense s,
-                   double goal, const std::string& peer_name) {
-    state.counters["ours"] = ours;
-    state.counters["peer"] = peer;
+// limit's), per call, in seconds, the minimum and the median of the
+// repetitions. bench/run reads these counters; the goal is judged on the
+// medians.
+inline void report(benchmark::State& state, spread ours, spread peer, sense s, double goal,
+                   const std::string& peer_name) {
+    state.counters["ours"] = ours.median;
+    state.counters["peer"] = peer.median;
+    state.counters["ours_min"] = ours.min;
+    state.counters["peer_min"] = peer.min;
     state.counters["goal"] = goal;
     state.counters["sense"] = static_cast<int>(s);
     state.SetLabel(peer_name);
 }
 
+// A figure of one measurement, or against a fixed limit.
+inline void report(benchmark::State& state, double ours, double peer, sense s, double goal,
+                   const std::string& peer_name) {
+    report(state, spread{ours, ours}, spread{peer, peer}, s, goal, peer_name);
+}
+
 // Times `ours` and `peer` in turns, `reps` calls each a turn, the order
 // swapped every turn so that neither always runs on a warmer cache; gives
-// the median time per call of each.
+// the minimum and the median time per call of each.
 template <class A, class B>
-void paired(benchmark::State& state, uint32_t reps, A&& ours, B&& peer,
-            double* ours_time, double* peer_time) {
+void paired(benchmark::State& state, uint32_t reps, A&& ours, B&& peer, spread* ours_time,
+            spread* peer_time) {
     std::vector<double> a, b;
     bool ours_first = true;
     for (auto _ : state) {
@@ -66,8 +89,8 @@ void paired(benchmark::State& state, uint32_t reps, A&& ours, B&& peer,
         ours_first = !ours_first;
         state.SetIterationTime(seconds(t2 - t0));
     }
-    *ours_time = median(a);
-    *peer_time = median(b);
+    *ours_time = spread_of(a);
+    *peer_time = spread_of(b);
 }
 
 // The archive the build packed, loaded once; the process stops with a

@@ -2,7 +2,9 @@
 // same run: the run-length blitters beside SDL's RLE colour-key blit of the
 // same image on 8-bit surfaces at the same place and clip (after a check
 // that both leave the same pixels), blit_raw and v_present beside memcpy of
-// the same rows.
+// the same rows (the library's, called through a pointer, once a row), and
+// the blitters' forms of every image beside the images' own bytes. The
+// run-length cases draw from the form that hpx_find would make.
 
 #include <SDL.h>
 
@@ -95,6 +97,14 @@ void rle_case(benchmark::State& state, const blit_case& c) {
 
     std::vector<uint8_t> ours(V_SCREEN_SIZE);
     v_screen_attach(ours.data());
+    // As hpx_find does for the game's images.
+    sprite_reset();
+    if (!blit_prepare(img)) {
+        state.SkipWithError("no room for the image's form");
+        return;
+    }
+    const double encoded = static_cast<double>(archive().find(c.entry)->size);
+    state.counters["form_vs_encoded"] = blit_form_bytes() / encoded;
 
     sdl_side sdl;
     bool used[256] = {};
@@ -163,12 +173,12 @@ void rle_case(benchmark::State& state, const blit_case& c) {
         }
     }
 
-    double t_ours = 0, t_sdl = 0;
+    spread t_ours, t_sdl;
     paired(state, 64, blit_ours, blit_sdl, &t_ours, &t_sdl);
     benchmark::DoNotOptimize(ours.data());
     report(state, t_ours, t_sdl, sense::faster_than_peer, c.goal,
            "SDL RLE colour-key blit");
-    clip_rect = clip_window{};
+    sprite_reset();
 }
 
 // blit_raw of a decoded tile, as the map draws it.
@@ -188,10 +198,10 @@ void raw_tile(benchmark::State& state) {
         const uint8_t* s = tile.data() + 4;
         for (int i = 0; i < 128; ++i) library_memcpy(d + i * SW, s + i * 128, 128);
     };
-    double a = 0, b = 0;
+    spread a, b;
     paired(state, 64, ours, peer, &a, &b);
     benchmark::DoNotOptimize(screen.data());
-    report(state, a, b, sense::faster_than_peer, 0.9, "memcpy of the same rows");
+    report(state, a, b, sense::faster_than_peer, 1.0, "memcpy of the same rows");
     clip_rect = clip_window{};
 }
 
@@ -210,7 +220,7 @@ void present(benchmark::State& state, int32_t pitch) {
         uint8_t* d = base + 80;
         for (int i = 0; i < SH; ++i) library_memcpy(d + i * pitch, s + i * SW, SW);
     };
-    double a = 0, b = 0;
+    spread a, b;
     paired(state, 4, v_present, peer, &a, &b);
     benchmark::DoNotOptimize(memory.data());
     report(state, a, b, sense::faster_than_peer, 0.9, "memcpy of the same rows");
@@ -218,10 +228,41 @@ void present(benchmark::State& state, int32_t pitch) {
     screen_pitch = 0;
 }
 
+// The blitters' forms of every image of the archive, made at the level in
+// use, against the images' own bytes.
+void form_memory(benchmark::State& state) {
+    double forms = 0, encoded = 0;
+    for (auto _ : state) {
+        sprite_reset();
+        encoded = 0;
+        for (const tool::rhf_record& r : archive().records) {
+            const std::string& name = r.name;
+            if (name.size() < 4 || name.compare(name.size() - 4, 4, ".HPX") != 0) continue;
+            const uint8_t* img = archive().bytes(r);
+            if (!hpx_check(img, r.size, false)) continue;
+            if (!blit_prepare(img)) {
+                state.SkipWithError(("no room for the form of " + name).c_str());
+                return;
+            }
+            encoded += r.size;
+        }
+        forms = blit_form_bytes();
+    }
+    sprite_reset();
+    report(state, forms, encoded, sense::within_limit, 3.0, "the encoded images");
+    state.counters["bytes"] = 1;  // not seconds
+}
+
 int register_all() {
+    // What the fast paths run on, for the table.
+    sprite_reset();
+    benchmark::AddCustomContext("blit level", cpu_level_name(blit_level()));
+    benchmark::AddCustomContext("blit best", cpu_level_name(cpu_best()));
     auto add = [](const std::string& name, auto fn) {
         benchmark::RegisterBenchmark(name.c_str(), fn)->UseManualTime()->MinTime(0.1);
     };
+    benchmark::RegisterBenchmark("blitter forms of every image, memory",
+                                 form_memory)->Iterations(1);
     add("blit_raw, 128 x 128 tile", raw_tile);
     add("v_present, pitch 800", [](benchmark::State& s) { present(s, 800); });
     add("v_present, pitch 1024", [](benchmark::State& s) { present(s, 1024); });

@@ -116,14 +116,14 @@ const demo_run& demo() {
 void whole_frame(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(demo().frames);
     const demo_run& r = demo();
-    report(state, median(r.frame), median(r.frame_limit), sense::within_limit, 1.5,
+    report(state, spread_of(r.frame), spread_of(r.frame_limit), sense::within_limit, 1.5,
            "copy of the same frame's rows");
 }
 
 void background(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(demo().frames);
     const demo_run& r = demo();
-    report(state, median(r.map), median(r.map_limit), sense::within_limit, 1.5,
+    report(state, spread_of(r.map), spread_of(r.map_limit), sense::within_limit, 1.5,
            "copy of the same tile rows");
 }
 
@@ -132,7 +132,7 @@ void busiest_objects(benchmark::State& state) {
     const demo_run& r = demo();
     // A game to update in: started, one frame shown, then the pool swapped.
     std::vector<game_object> pool = r.busiest;
-    double ours = 0, limit_time = 0;
+    spread ours, limit_time;
     run_game(1, false, false, [&](uint32_t) {
         frame_limit limit;
         auto restore = [&] {
@@ -168,7 +168,7 @@ void startup(benchmark::State& state) {
         run_game(1, false, true, [&](uint32_t) { t = seconds(clock_type::now() - t0); });
         times.push_back(t);
     }
-    report(state, median(times), 0.020, sense::within_limit, 1.0, "budget");
+    report(state, spread_of(times), spread{0.020, 0.020}, sense::within_limit, 1.0, "budget");
 }
 
 int register_all() {

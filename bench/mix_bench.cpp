@@ -70,7 +70,8 @@ void mix_16(benchmark::State& state) {
             return;
         }
     }
-    report(state, median(times), static_cast<double>(SND_BLOCK) / 44100, sense::faster_than_peer,
+    const double block_time = static_cast<double>(SND_BLOCK) / 44100;
+    report(state, spread_of(times), spread{block_time, block_time}, sense::faster_than_peer,
            1000, "real time of the block");
     tav_reset();
     sim_reset();

@@ -42,7 +42,7 @@ struct bench_world {
 };
 
 // Times objects_update from the saved pool, the restore included.
-double time_update(benchmark::State& state, bench_world& w) {
+spread time_update(benchmark::State& state, bench_world& w) {
     std::vector<double> times;
     for (auto _ : state) {
         const auto t0 = clock_type::now();
@@ -52,7 +52,7 @@ double time_update(benchmark::State& state, bench_world& w) {
         times.push_back(t);
         state.SetIterationTime(t);
     }
-    return median(times);
+    return spread_of(times);
 }
 
 // Every record's mask meets every later record's class, and none of them
@@ -70,7 +70,7 @@ void all_pairs(benchmark::State& state) {
         o->w = o->h = 10;
     }
     w.save();
-    report(state, time_update(state, w), FRAME_BUDGET, sense::within_limit, 1.0, "frame budget");
+    report(state, time_update(state, w), spread{FRAME_BUDGET, FRAME_BUDGET}, sense::within_limit, 1.0, "frame budget");
 }
 
 // Every other record of a full pool removes itself in the same frame.
@@ -87,7 +87,7 @@ void half_removed(benchmark::State& state) {
         o->y = static_cast<int16_t>(i * 13 % 600);
     }
     w.save();
-    report(state, time_update(state, w), FRAME_BUDGET, sense::within_limit, 1.0, "frame budget");
+    report(state, time_update(state, w), spread{FRAME_BUDGET, FRAME_BUDGET}, sense::within_limit, 1.0, "frame budget");
 }
 
 int register_all() {

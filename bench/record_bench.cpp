@@ -77,7 +77,7 @@ void hash_per_pass(benchmark::State& state) {
 void recorded_demo(benchmark::State& state) {
     const std::string file =
         (std::filesystem::temp_directory_path() / "tav-bench-recording.txt").string();
-    double recorded = 0, plain = 0;
+    spread recorded, plain;
     paired(
         state, 1, [&] { run_demo(DEMO_FRAMES, file); }, [&] { run_demo(DEMO_FRAMES, ""); },
         &recorded, &plain);

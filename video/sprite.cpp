@@ -8,11 +8,13 @@
 #include "video/sprite.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/core.h"
 #include "core/reader.h"
 #include "res/rhf.h"
+#include "video/blit_form.h"
 #include "video/run_copy.h"
 
 int32_t draw_x;
@@ -26,6 +28,92 @@ namespace {
 enum : uint8_t { VERDICT_UNKNOWN = 0, VERDICT_GOOD, VERDICT_BAD };
 uint8_t verdicts[65536];
 const uint8_t* verdict_archive;
+
+cpu_level level;
+
+// The blitters' own forms of the images (video/blit_form.h), one after
+// another in a block of their own, and where each image's form lies. Room
+// for the game's images a few times over; an image that no longer fits is
+// drawn from its runs, as the font's glyphs always are.
+constexpr uint32_t FORM_ROOM = 2u << 20;
+alignas(64) uint8_t form_block[FORM_ROOM];
+uint32_t form_used;
+struct form_slot {
+    const uint8_t* image;  // null: free
+    uint32_t at;           // offset of its form in form_block
+};
+constexpr uint32_t FORM_SLOTS = 4096;  // a power of two, > the images kept
+form_slot form_slots[FORM_SLOTS];
+uint32_t form_count;
+
+uint32_t slot_of(const uint8_t* image) {
+    const uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(image)) *
+                       0x9E3779B97F4A7C15ull;
+    return static_cast<uint32_t>(h >> 52) & (FORM_SLOTS - 1);
+}
+
+// The form of `image`, or null when it has none.
+inline const blit_form* form_of(const uint8_t* image) {
+    if (form_count == 0) return nullptr;
+    for (uint32_t i = slot_of(image);; i = (i + 1) & (FORM_SLOTS - 1)) {
+        const form_slot& s = form_slots[i];
+        if (s.image == image) return reinterpret_cast<const blit_form*>(form_block + s.at);
+        if (!s.image) return nullptr;
+    }
+}
+
+// The block's first bytes stay 0, for the loads that reach before a form.
+constexpr uint32_t FORM_START = BLIT_FORM_PAD;
+
+void forms_reset() {
+    std::memset(form_slots, 0, sizeof form_slots);
+    form_used = FORM_START;
+    form_count = 0;
+}
+
+// The level TAV_BLIT names, or the best one; never above what the
+// processor runs.
+cpu_level chosen_level() {
+    const char* asked = std::getenv("TAV_BLIT");
+    if (asked) {
+        for (uint8_t l = 0; l < CPU_LEVELS; ++l) {
+            if (std::strcmp(asked, cpu_level_name(static_cast<cpu_level>(l))) == 0) {
+                return blit_set_level(static_cast<cpu_level>(l));
+            }
+        }
+    }
+    return blit_set_level(cpu_best());
+}
+
+void draw_portable(const blit_span& span) {
+    blit_form_loop(span, [](uint8_t* d, const uint8_t* s, uint32_t n) { blit_copy_run(d, s, n); });
+}
+
+// False when the form holds only chunk rows and the level is below the ones
+// that draw them (the level was lowered after the form was made): the
+// caller then draws from the runs. `column` is the destination column of
+// image column `left`.
+bool draw_form(const blit_form* form, int64_t first, int64_t rows, uint8_t* dst,
+               uint32_t pitch, int64_t column, int64_t left, int64_t right) {
+    const blit_span span{form,  static_cast<uint32_t>(first), static_cast<uint32_t>(rows),
+                         dst,   pitch,                        static_cast<int32_t>(left),
+                         static_cast<int32_t>(right), column};
+    if (form->chunks) {
+        if (level < CPU_AVX2) return false;
+        if (level == CPU_AVX2) {
+            blit_chunks_draw_avx2(span);
+        } else {
+            blit_chunks_draw_avx512(span);
+        }
+        return true;
+    }
+    switch (level) {
+    case CPU_AVX512: blit_form_draw_avx512(span); break;
+    case CPU_AVX2: blit_form_draw_avx2(span); break;
+    default: draw_portable(span); break;
+    }
+    return true;
+}
 
 // Pixel data of the destination: byte offset 4 + y * width + x.
 uint8_t* dest_at(hpx_sprite* dst, int64_t x, int64_t y) {
@@ -70,15 +158,16 @@ uint8_t* dest_at(hpx_sprite* dst, int64_t x, int64_t y) {
     return p;
 }
 
-// Cuts the rows above clip_rect.top (stepping over them) and below
-// clip_rect.bottom. False when no row is left; otherwise `p` is at the first
-// row to draw, `y` its destination row and `h` the rows to draw.
-bool clip_rows(const uint8_t*& p, int64_t& y, int64_t& h) {
+// Cuts the rows above clip_rect.top and below clip_rect.bottom. False when
+// no row is left; otherwise `first` is the first image row to draw, `y` its
+// destination row and `h` the rows to draw.
+bool clip_rows(int64_t& first, int64_t& y, int64_t& h) {
+    first = 0;
     if (clip_rect.top > y) {
         const int64_t cut = clip_rect.top - y;
         h -= cut;
         if (h <= 0) return false;
-        p = skip_rows(p, cut);
+        first = cut;
         y = clip_rect.top;
     }
     if (y + h > clip_rect.bottom) {
@@ -205,6 +294,14 @@ void blit_raw(const hpx_sprite* src, hpx_sprite* dst) {
     const uint32_t pitch = hpx_width(dst);
     uint8_t* d = dest_at(dst, draw_x, y);
     if (width == 128) {
+        if (level == CPU_AVX512) {
+            blit_tile_rows_avx512(d, p, static_cast<uint32_t>(rows), pitch);
+            return;
+        }
+        if (level == CPU_AVX2) {
+            blit_tile_rows_avx2(d, p, static_cast<uint32_t>(rows), pitch);
+            return;
+        }
         for (int64_t i = 0; i < rows; ++i) {
             blit_copy_row<128>(d, p);
             p += 128;
@@ -220,12 +317,15 @@ void blit_raw(const hpx_sprite* src, hpx_sprite* dst) {
 }
 
 void blit_rle_vclip(const hpx_sprite* src, hpx_sprite* dst) {
-    const uint8_t* p = src + 4;
+    int64_t first = 0;
     int64_t y = draw_y;
     int64_t h = hpx_height(src);
-    if (!clip_rows(p, y, h)) return;
+    if (!clip_rows(first, y, h)) return;
     const uint32_t pitch = hpx_width(dst);
     uint8_t* d = dest_at(dst, draw_x, y);
+    const blit_form* form = form_of(src);
+    if (form && draw_form(form, first, h, d, pitch, draw_x, 0, form->width)) return;
+    const uint8_t* p = skip_rows(src + 4, first);
     for (int64_t i = 0; i < h; ++i) {
         p = draw_row(p, d);
         d += pitch;
@@ -244,11 +344,17 @@ void blit_rle_clip(const hpx_sprite* src, hpx_sprite* dst) {
     const int64_t visible = w - left_cut - right_cut;
     if (visible <= 0) return;
 
-    const uint8_t* p = src + 4;
+    int64_t first = 0;
     int64_t y = draw_y;
     int64_t h = hpx_height(src);
-    if (!clip_rows(p, y, h)) return;
+    if (!clip_rows(first, y, h)) return;
     const uint32_t pitch = hpx_width(dst);
+    const blit_form* form = form_of(src);
+    if (form && draw_form(form, first, h, dest_at(dst, x + left_cut, y), pitch, x + left_cut,
+                          left_cut, w - right_cut)) {
+        return;
+    }
+    const uint8_t* p = skip_rows(src + 4, first);
     uint8_t* d = dest_at(dst, x + left_cut, y);
     if (left_cut == 0 && right_cut == 0) {
         for (int64_t i = 0; i < h; ++i) {
@@ -268,6 +374,8 @@ void blit_rle(const hpx_sprite* src, hpx_sprite* dst) {
     const uint32_t h = hpx_height(src);
     const uint32_t pitch = hpx_width(dst);
     uint8_t* d = dest_at(dst, draw_x, draw_y);
+    const blit_form* form = form_of(src);
+    if (form && draw_form(form, 0, h, d, pitch, draw_x, 0, form->width)) return;
     for (uint32_t i = 0; i < h; ++i) {
         p = draw_row(p, d);
         d += pitch;
@@ -340,6 +448,7 @@ const hpx_sprite* hpx_find(const char* name) {
     if (verdict_archive != rhf_data) {
         std::memset(verdicts, VERDICT_UNKNOWN, sizeof verdicts);
         verdict_archive = rhf_data;
+        forms_reset();
     }
     uint8_t& verdict = verdicts[static_cast<uint16_t>(index)];
     if (verdict == VERDICT_UNKNOWN) {
@@ -350,9 +459,180 @@ const hpx_sprite* hpx_find(const char* name) {
             char shown[32 * 4 + 1];
             core_shown_name(name, shown, sizeof shown);
             std::fprintf(stderr, "! damaged image %s\n", shown);
+        } else {
+            blit_prepare(data);
         }
     }
     return verdict == VERDICT_GOOD ? data : nullptr;
+}
+
+namespace {
+
+// Files the form at `at` under its image.
+void keep_form(const hpx_sprite* image, uint32_t at, uint64_t size) {
+    form_used += static_cast<uint32_t>(size);
+    uint32_t i = slot_of(image);
+    while (form_slots[i].image) i = (i + 1) & (FORM_SLOTS - 1);
+    form_slots[i] = form_slot{image, at};
+    ++form_count;
+}
+
+// The chunk rows of an image (blit_form.h), at the vector levels. False
+// when they would take more than three times the image's own bytes, when
+// there is no room, or when segments draw it faster: chunks cost the same
+// whether they hold one opaque pixel or 64, and segments cost by their
+// number, so an image with many empty chunks (a sparse overlay tile, an
+// explosion's first frames) keeps its segments, and so, at AVX2, which
+// blends a chunk in 32-byte pieces, does one with more pieces than twice
+// its segments and a row each.
+bool prepare_chunks(const hpx_sprite* image, uint32_t encoded, uint32_t segments) {
+    const uint32_t w = hpx_width(image), h = hpx_height(image);
+    if (w == 0 || h == 0) return false;
+    const uint32_t chunk_w = w <= 8 ? 8 : w <= 16 ? 16 : w <= 32 ? 32 : 64;
+    const uint32_t count = (w + chunk_w - 1) / chunk_w;
+    const uint64_t stride = static_cast<uint64_t>(count) * (chunk_w + chunk_w / 8);
+    // A chunk may be loaded shifted by up to 64 bytes either way: padding
+    // after, and before (the form ahead, or the block's own first bytes).
+    const uint64_t size = (sizeof(blit_form) + stride * h + BLIT_FORM_PAD + 7) & ~7ull;
+    if (size > 3ull * encoded || size > FORM_ROOM - form_used) return false;
+    const uint64_t chunks = static_cast<uint64_t>(h) * count;
+    const uint64_t pieces = chunks * (chunk_w > 32 ? chunk_w / 32 : 1);
+    if (level == CPU_AVX2 && pieces > 2ull * segments + h) return false;
+    const uint32_t at = form_used;
+    uint8_t* base = form_block + at;
+    std::memset(base, 0, static_cast<size_t>(size));
+    const blit_form form{static_cast<uint16_t>(w), static_cast<uint16_t>(h), 0,
+                         static_cast<uint32_t>(sizeof(blit_form)),
+                         static_cast<uint16_t>(chunk_w), static_cast<uint16_t>(count)};
+    std::memcpy(base, &form, sizeof form);
+    const uint8_t* p = image + 4;
+    for (uint32_t row = 0; row < h; ++row) {
+        uint8_t* pix = base + sizeof(blit_form) + row * stride;
+        uint8_t* mask = pix + count * chunk_w;
+        uint32_t x = 0;
+        for (;;) {
+            const uint8_t b = *p++;
+            if (b == 0) {
+                const uint8_t n = *p++;
+                if (n == 0) break;
+                x += n;
+                continue;
+            }
+            const uint32_t k = b < 0x80 ? b : 256u - b;
+            if (b < 0x80) {
+                std::memcpy(pix + x, p, k);
+                p += k;
+            } else {
+                std::memset(pix + x, *p++, k);
+            }
+            for (uint32_t i = x; i < x + k; ++i) {
+                mask[i / 8] = static_cast<uint8_t>(mask[i / 8] | (1u << (i % 8)));
+            }
+            x += k;
+        }
+    }
+    // Counted now that the masks are there; the block is left to the next
+    // form if these rows are not kept.
+    uint64_t empty = 0;
+    for (uint32_t row = 0; row < h; ++row) {
+        const uint8_t* mask = base + sizeof(blit_form) + row * stride + count * chunk_w;
+        for (uint32_t c = 0; c < count; ++c) {
+            bool any = false;
+            for (uint32_t b = 0; b < chunk_w / 8; ++b) any |= mask[c * (chunk_w / 8) + b] != 0;
+            empty += !any;
+        }
+    }
+    if (4 * empty > chunks) return false;
+    keep_form(image, at, size);
+    return true;
+}
+
+}  // namespace
+
+bool blit_prepare(const hpx_sprite* image) {
+    if (form_of(image)) return true;
+    if (form_count >= FORM_SLOTS / 2) return false;
+    const uint32_t w = hpx_width(image), h = hpx_height(image);
+    // First the sizes: segments and pixels.
+    uint32_t segments = 0, pixels = 0;
+    const uint8_t* p = image + 4;
+    for (uint32_t row = 0; row < h; ++row) {
+        bool open = false;  // the last run drew: a drawing run goes on its segment
+        for (;;) {
+            const uint8_t b = *p++;
+            if (b == 0) {
+                if (*p++ == 0) break;
+                open = false;
+                continue;
+            }
+            const uint32_t k = b < 0x80 ? b : 256u - b;
+            p += b < 0x80 ? b : 1;
+            segments += !open;
+            open = true;
+            pixels += k;
+        }
+    }
+    const uint32_t encoded = static_cast<uint32_t>(p - image);
+    if (level >= CPU_AVX2 && prepare_chunks(image, encoded, segments)) return true;
+
+    const uint64_t head = sizeof(blit_form) + 4ull * (h + 1) + 8ull * segments;
+    const uint64_t size = (head + pixels + BLIT_FORM_PAD + 7) & ~7ull;
+    if (size > FORM_ROOM - form_used) return false;
+
+    // Then the segments.
+    const uint32_t at = form_used;
+    uint8_t* base = form_block + at;
+    const blit_form form{static_cast<uint16_t>(w), static_cast<uint16_t>(h),
+                         static_cast<uint32_t>(head), 0, 0, 0};
+    std::memcpy(base, &form, sizeof form);
+    auto* rows = reinterpret_cast<uint32_t*>(base + sizeof form);
+    auto* segs = reinterpret_cast<blit_segment*>(rows + h + 1);
+    uint8_t* out = base + head;
+    uint32_t seg = 0, pixel = 0;
+    p = image + 4;
+    for (uint32_t row = 0; row < h; ++row) {
+        rows[row] = seg;
+        uint32_t x = 0;
+        bool open = false;
+        for (;;) {
+            const uint8_t b = *p++;
+            if (b == 0) {
+                const uint8_t n = *p++;
+                if (n == 0) break;
+                x += n;
+                open = false;
+                continue;
+            }
+            const uint32_t k = b < 0x80 ? b : 256u - b;
+            if (b < 0x80) {
+                std::memcpy(out + pixel, p, k);
+                p += k;
+            } else {
+                std::memset(out + pixel, *p++, k);
+            }
+            if (open) {
+                segs[seg - 1].n = static_cast<uint16_t>(segs[seg - 1].n + k);
+            } else {
+                segs[seg++] = blit_segment{static_cast<uint16_t>(x), static_cast<uint16_t>(k), pixel};
+                open = true;
+            }
+            x += k;
+            pixel += k;
+        }
+    }
+    rows[h] = seg;
+    std::memset(out + pixel, 0, static_cast<size_t>(size - head - pixel));
+    keep_form(image, at, size);
+    return true;
+}
+
+uint32_t blit_form_bytes() { return form_used - FORM_START; }
+
+cpu_level blit_level() { return level; }
+
+cpu_level blit_set_level(cpu_level wanted) {
+    level = wanted < cpu_best() ? wanted : cpu_best();
+    return level;
 }
 
 void sprite_reset() {
@@ -361,4 +641,6 @@ void sprite_reset() {
     draw_y = 0;
     std::memset(verdicts, VERDICT_UNKNOWN, sizeof verdicts);
     verdict_archive = nullptr;
+    forms_reset();
+    chosen_level();
 }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "video/cpu.h"
+
 // An image is a little-endian u16 width and u16 height followed by raw or
 // run-length rows; it is handled as bytes, since archive entries are not
 // aligned.
@@ -50,4 +52,23 @@ bool hpx_check(const uint8_t* data, uint32_t size, bool full_rows);
 // check runs once per entry; later lookups reuse its verdict.
 const hpx_sprite* hpx_find(const char* name);
 
+// Makes the blitters' own form of an image that passed hpx_check
+// (video/blit_form.h), so that they draw it from that instead of from its
+// runs; hpx_find does so for every image it passes. The form suits the code
+// level in use when it is made. False when there is no room left, and the
+// image is drawn from its runs. The image must stay where it is until
+// sprite_reset.
+bool blit_prepare(const hpx_sprite* image);
+// The bytes that the forms made since sprite_reset take.
+uint32_t blit_form_bytes();
+
+// The code level the blitters draw with (video/cpu.h). sprite_reset picks
+// the best one the processor runs, or the one that the environment variable
+// TAV_BLIT names ("portable", "avx2", "avx512") if the processor runs it.
+cpu_level blit_level();
+// Sets the level, at most cpu_best(); returns the level now in use. For the
+// tests and the benchmarks.
+cpu_level blit_set_level(cpu_level level);
+
+// Also forgets every form, and picks the code level afresh.
 void sprite_reset();

@@ -354,13 +354,26 @@ int32_t between(std::mt19937& rng, int32_t lo, int32_t hi) {
     return lo + static_cast<int32_t>(rng() % static_cast<uint32_t>(hi - lo + 1));
 }
 
-TEST_F(sprite_test, clipping_blitters_match_the_reference) {
-    std::mt19937 rng(1234);
+// Every blitter, drawing from the runs and from its own form at every code
+// level this processor runs, against the reference.
+TEST_F(sprite_test, blitters_match_the_reference_at_every_level) {
+  for (uint8_t l = 0; l <= cpu_best(); ++l) {
+   for (const bool from_form : {false, true}) {
+    SCOPED_TRACE(std::string(cpu_level_name(static_cast<cpu_level>(l))) +
+                 (from_form ? ", from the form" : ", from the runs"));
+    std::mt19937 rng(1234 + l);
     constexpr uint16_t DW = 160, DH = 72;
     for (int trial = 0; trial < 2000; ++trial) {
         const random_image img = make_image(rng, 150, 40);
         const bytes enc = encode(img);
         ASSERT_TRUE(hpx_check(enc.data(), static_cast<uint32_t>(enc.size()), false));
+        // A form belongs to the image's address, which the next trial's
+        // image may take over.
+        sprite_reset();
+        ASSERT_EQ(blit_set_level(static_cast<cpu_level>(l)), l);
+        if (from_form) {
+            ASSERT_TRUE(blit_prepare(enc.data()));
+        }
         const int32_t w = img.width;
         const int32_t h = static_cast<int32_t>(img.rows.size());
 
@@ -395,7 +408,19 @@ TEST_F(sprite_test, clipping_blitters_match_the_reference) {
         rows_only.right = DW;
         ASSERT_EQ(dst, reference_blit(img, before, draw_x, draw_y, rows_only))
             << "blit_rle_vclip trial " << trial << " at " << draw_x << "," << draw_y;
+
+        // No limits at all; the caller keeps the whole image inside.
+        if (h > DH) continue;
+        clip_rect = clip_window{between(rng, 0, DH), between(rng, 0, DH), 5, 7};
+        draw_x = between(rng, 0, DW - w);
+        draw_y = between(rng, 0, DH - h);
+        dst = before;
+        blit_rle(enc.data(), dst.data());
+        ASSERT_EQ(dst, reference_blit(img, before, draw_x, draw_y, clip_window{0, DH, 0, DW}))
+            << "blit_rle trial " << trial << " at " << draw_x << "," << draw_y;
     }
+   }
+  }
 }
 
 // --- The check ---------------------------------------------------------------
