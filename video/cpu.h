@@ -1,9 +1,9 @@
 // What the processor can run, for the code that has a faster form on some
 // processors than the plain one (the blitters' segment copies).
 //
-// Everything that names an instruction set lives in video/cpu.cpp, which
-// builds on every target: on a processor family without such forms it
-// offers the plain level alone.
+// Everything that names an instruction set lives in video/cpu_x86.cpp; on
+// a processor family without such forms the build takes
+// video/cpu_plain.cpp, which offers the plain level alone.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,9 @@ enum cpu_level : uint8_t {
 
 // The highest level this processor runs; asked once, then remembered.
 cpu_level cpu_best();
+// Called by cpu_best: asks the processor (video/cpu_x86.cpp), or gives the
+// plain level where the build has no vector forms (video/cpu_plain.cpp).
+cpu_level cpu_probe();
 // "portable", "avx2" or "avx512": the names TAV_BLIT takes and the
 // benchmarks print.
 const char* cpu_level_name(cpu_level level);
