@@ -11,6 +11,7 @@
 #include "platform/sim/script.h"
 #include "tests/support/harness.h"
 #include "tests/support/process.h"
+#include "tests/support/display_fixture.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -24,27 +25,16 @@ std::string file_text(const std::string& path) {
     return s.str();
 }
 
-class sdl_record_test : public game_test {
+class sdl_record_test : public display_test {
 protected:
     void SetUp() override {
-        game_test::SetUp();
-        if (!xvfb_available()) GTEST_SKIP() << "Xvfb or xdotool missing";
-        ASSERT_TRUE(xvfb_start(1280, 1024, folder + "/fb", &display));
+        display_test::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         std::vector<archive_item> items = minimal_game();
         items.push_back({"FLY1.HPX", solid_image(48, 48, 7)});
         items.push_back({"SHOT1.HPX", solid_image(3, 12, 9)});
         install(items);
     }
-    void TearDown() override {
-        game_kill(&game);
-        xvfb_stop(&display);
-        game_test::TearDown();
-    }
-    process_result xdotool(const std::string& args) {
-        return xvfb_run(display, "xdotool " + args);
-    }
-    x_display display;
-    game_process game;
 };
 
 TEST_F(sdl_record_test, a_recorded_game_replays_headless_with_every_check) {

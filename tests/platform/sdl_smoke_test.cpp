@@ -12,24 +12,19 @@
 #include "tests/support/fitted_picture.h"
 #include "tests/support/harness.h"
 #include "tests/support/process.h"
+#include "tests/support/display_fixture.h"
 #include "tests/support/xvfb.h"
 
 namespace {
 
 #ifdef TAV_SDL_GAME
 
-class sdl_smoke_test : public game_test {
+class sdl_smoke_test : public display_test {
 protected:
     void SetUp() override {
-        game_test::SetUp();
-        if (!xvfb_available()) GTEST_SKIP() << "Xvfb or xdotool missing";
-        ASSERT_TRUE(xvfb_start(1280, 1024, folder + "/fb", &display));
+        display_test::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         install(minimal_game());
-    }
-    void TearDown() override {
-        game_kill(&game);
-        xvfb_stop(&display);
-        game_test::TearDown();
     }
     // Starts the game and waits until it covers the bare display: no
     // window manager grants full screen, so the game covers it itself.
@@ -37,9 +32,6 @@ protected:
         game = game_start(display, folder + "/game.log");
         ASSERT_EQ(wait_for_picture(display, fit_rect{0, 32, 1280, 960}), "")
             << game_output(game);
-    }
-    process_result xdotool(const std::string& args) {
-        return xvfb_run(display, "xdotool " + args);
     }
     // Waits until the game's window has the size w x h; "" or what it has.
     std::string wait_for_window(int32_t w, int32_t h) {
@@ -53,8 +45,6 @@ protected:
         }
         return seen;
     }
-    x_display display;
-    game_process game;
 };
 
 TEST_F(sdl_smoke_test, starts_takes_a_key_and_exits_0) {

@@ -9,6 +9,7 @@
 
 #include "tests/support/harness.h"
 #include "tests/support/process.h"
+#include "tests/support/display_fixture.h"
 #include "tests/support/xvfb.h"
 #include "tools/png_io.h"
 
@@ -18,21 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class sdl_window_test : public game_test {
+class sdl_window_test : public display_test {
 protected:
     void SetUp() override {
-        game_test::SetUp();
-        if (!xvfb_available()) GTEST_SKIP() << "Xvfb or xdotool missing";
-        ASSERT_TRUE(xvfb_start(1280, 1024, folder + "/fb", &display));
+        display_test::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         install(minimal_game());
-    }
-    void TearDown() override {
-        game_kill(&game);
-        xvfb_stop(&display);
-        game_test::TearDown();
-    }
-    process_result xdotool(const std::string& args) {
-        return xvfb_run(display, "xdotool " + args);
     }
     // Waits until the game's window stands at x, y with the size w x h;
     // "" or what it has.
@@ -55,8 +47,6 @@ protected:
         ASSERT_TRUE(game_wait(&game, 15)) << game_output(game);
         EXPECT_EQ(game.exit_code, 0) << game_output(game);
     }
-    x_display display;
-    game_process game;
 };
 
 // Started in a window, the game stays in it, centred; Alt+Enter then goes

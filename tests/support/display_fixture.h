@@ -1,0 +1,21 @@
+// A test of the real SDL game on a virtual X display of its own, 1280 x
+// 1024 with no window manager: the display is started before the test and
+// the game (when started into `game`) and the display are stopped after it.
+// Without Xvfb or xdotool the test is skipped, saying why.
+#pragma once
+
+#include <string>
+
+#include "tests/support/harness.h"
+#include "tests/support/process.h"
+#include "tests/support/xvfb.h"
+
+class display_test : public game_test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    process_result xdotool(const std::string& args) const;
+
+    x_display display;
+    game_process game;
+};
