@@ -408,10 +408,7 @@ TEST_F(windows_test, tav_exe_in_real_time_plays_the_music_through_wines_sound) {
     install_content();
     const std::string capture = folder + "/capture.wav";
     start_game(capture_env(capture) + "TAV_AUDIO_CHECK=1 ");
-    ASSERT_TRUE(run_command("DISPLAY=" + display.name +
-                            " timeout 60 xdotool search --sync --onlyvisible --name '^TAV$'")
-                    .exit_code == 0)
-        << game_output(game);
+    ASSERT_TRUE(xvfb_wait_window(display, "^TAV$", 60)) << game_output(game);
     // The ship waits in the bottom-left corner, out of the enemies' way.
     xdotool("mousemove 0 1023");
     std::this_thread::sleep_for(std::chrono::seconds(12));
@@ -489,10 +486,7 @@ TEST_F(windows_test, tav_exe_in_real_time_without_sound_shows_the_two_boxes_then
         }
         ASSERT_NE(at, std::string::npos) << text;
         last = at;
-        ASSERT_EQ(xvfb_run(display, "timeout 30 xdotool search --sync --onlyvisible "
-                                    "--name '^status window$'")
-                      .exit_code,
-                  0);
+        ASSERT_TRUE(xvfb_wait_window(display, "^status window$", 30));
         for (int tries = 0; tries < 20; ++tries) {
             xdotool("mousemove 640 512 key Return");
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -516,10 +510,7 @@ TEST_F(windows_test, tav_exe_in_real_time_ends_cleanly_after_long_play) {
     install_content();
     for (int run = 0; run < 3; ++run) {
         start_game(capture_env(folder + "/capture.wav"));
-        ASSERT_EQ(xvfb_run(display, "timeout 60 xdotool search --sync --onlyvisible --name '^TAV$'")
-                      .exit_code,
-                  0)
-            << game_output(game);
+        ASSERT_TRUE(xvfb_wait_window(display, "^TAV$", 60)) << game_output(game);
         xdotool("mousemove 300 600 mousedown 1");
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         for (int x = 100; std::chrono::steady_clock::now() < until; x = (x + 97) % 1200) {

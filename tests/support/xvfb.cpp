@@ -100,6 +100,13 @@ process_result xvfb_run(const x_display& d, const std::string& command) {
     return run_command("DISPLAY=" + d.name + " " + command);
 }
 
+bool xvfb_wait_window(const x_display& d, const std::string& name, int seconds) {
+    return xvfb_run(d, "timeout " + std::to_string(seconds) +
+                           " sh -c 'until xdotool search --onlyvisible --name \"$0\" "
+                           ">/dev/null 2>&1; do sleep 0.2; done' " + shell_quote(name))
+               .exit_code == 0;
+}
+
 game_process game_start(const x_display& d, const std::string& log,
                         const std::vector<std::string>& env,
                         const std::vector<std::string>& args) {

@@ -35,6 +35,11 @@ void xvfb_stop(x_display* d);
 bool xvfb_screen(const x_display& d, x_screen* out);
 // A shell command with DISPLAY set to the display (xdotool and the like).
 process_result xvfb_run(const x_display& d, const std::string& command);
+// Waits up to `seconds` until a visible window whose name matches the
+// extended regular expression `name` is on the display. Asked again and
+// again: a search fails at once when a window it meets goes away under it,
+// as Wine's windows do while a program starts.
+bool xvfb_wait_window(const x_display& d, const std::string& name, int seconds);
 
 // The game, started in the current folder with SDL's dummy audio driver
 // and the command line `args`; its standard output and error go to `log`.
