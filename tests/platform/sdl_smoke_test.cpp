@@ -33,18 +33,6 @@ protected:
         ASSERT_EQ(wait_for_picture(display, fit_rect{0, 32, 1280, 960}), "")
             << game_output(game);
     }
-    // Waits until the game's window has the size w x h; "" or what it has.
-    std::string wait_for_window(int32_t w, int32_t h) {
-        const std::string want = "WIDTH=" + std::to_string(w) + "\nHEIGHT=" + std::to_string(h);
-        std::string seen;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (std::chrono::steady_clock::now() < until) {
-            seen = xdotool("search --name '^TAV$' getwindowgeometry --shell").output;
-            if (seen.find(want) != std::string::npos) return "";
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return seen;
-    }
 };
 
 TEST_F(sdl_smoke_test, starts_takes_a_key_and_exits_0) {
@@ -126,12 +114,7 @@ TEST_F(sdl_smoke_test, the_ship_follows_the_pointer_to_every_edge) {
     // first 800 x 600.
     ASSERT_EQ(wait_for_window(1280, 1024), "") << game_output(game);
     const fit_rect r{0, 32, 1280, 960};  // 1.6 times the picture
-    constexpr uint32_t SHIP = 0x1C04E0, SHOT = 0x2408D8;  // indices 7 and 9
-    struct row {
-        int32_t pointer_x, pointer_y;  // on the screen
-        int32_t client_x, client_y;    // where the game puts the ship
-    };
-    const row rows[] = {
+    const std::vector<pointer_case> cases = {
         {640, 512, 320, 300},   // the middle: the corner under the pointer
         {0, 1023, 0, 479},      // the bottom-left corner of the screen
         {0, 0, 0, 0},           // the top-left one, over the side column
@@ -139,25 +122,8 @@ TEST_F(sdl_smoke_test, the_ship_follows_the_pointer_to_every_edge) {
         {1100, 1023, 607, 479}, // the bottom fifth
         {1279, 1023, 639, 479}, // the bottom-right corner
     };
-    for (const row& p : rows) {
-        xdotool("mousemove " + std::to_string(p.pointer_x) + " " + std::to_string(p.pointer_y));
-        const int32_t x = r.x + (p.client_x + 80) * r.w / 800;
-        const int32_t y = r.y + p.client_y * r.h / 600;
-        EXPECT_EQ(wait_for_corner(display, SHIP, x, y), "") << p.pointer_x << "," << p.pointer_y;
-    }
     // A press low in the screen, where the old client area ended, fires.
-    xdotool("mousemove 1100 1000 mousedown 1");
-    bool fired = false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!fired && std::chrono::steady_clock::now() < until) {
-        x_screen s;
-        if (xvfb_screen(display, &s)) {
-            fired = std::find(s.pixels.begin(), s.pixels.end(), SHOT) != s.pixels.end();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    xdotool("mouseup 1");
-    EXPECT_TRUE(fired);
+    EXPECT_EQ(ship_follows_and_fires(display, r, cases, 1100, 1000), "");
     xdotool("key q");
     ASSERT_TRUE(game_wait(&game, 15));
     EXPECT_EQ(game.exit_code, 0) << game_output(game);

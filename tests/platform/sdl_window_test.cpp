@@ -26,21 +26,6 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         install(minimal_game());
     }
-    // Waits until the game's window stands at x, y with the size w x h;
-    // "" or what it has.
-    std::string wait_for_window(int32_t x, int32_t y, int32_t w, int32_t h) {
-        const std::string want = "X=" + std::to_string(x) + "\nY=" + std::to_string(y) +
-                                 "\nWIDTH=" + std::to_string(w) +
-                                 "\nHEIGHT=" + std::to_string(h);
-        std::string seen;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (std::chrono::steady_clock::now() < until) {
-            seen = xdotool("search --name '^TAV$' getwindowgeometry --shell").output;
-            if (seen.find(want) != std::string::npos) return "";
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return seen;
-    }
     // Ends the game with a typed key; it must end with 0.
     void end_game() {
         xdotool("key q");

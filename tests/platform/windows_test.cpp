@@ -266,35 +266,13 @@ TEST_F(windows_test, tav_exe_in_real_time_fits_its_picture_follows_the_pointer_e
     install(items);
     start_game(wine_env() + "SDL_AUDIODRIVER=dummy ");
 
-    constexpr uint32_t SHIP = 0x1C04E0, SHOT = 0x2408D8;  // indices 7 and 9
-    struct row {
-        int32_t pointer_x, pointer_y;  // on the screen
-        int32_t client_x, client_y;    // where the game puts the ship
-    };
-    const row rows[] = {
+    const std::vector<pointer_case> cases = {
         {640, 512, 320, 300},    // the middle: the corner under the pointer
         {0, 1023, 0, 479},       // the bottom-left corner of the screen
         {1100, 700, 607, 417},   // over the right fifth of the picture
         {1279, 1023, 639, 479},  // the bottom-right corner
     };
-    for (const row& p : rows) {
-        xdotool("mousemove " + std::to_string(p.pointer_x) + " " + std::to_string(p.pointer_y));
-        const int32_t x = r.x + (p.client_x + 80) * r.w / 800;
-        const int32_t y = r.y + p.client_y * r.h / 600;
-        EXPECT_EQ(wait_for_corner(display, SHIP, x, y), "") << p.pointer_x << "," << p.pointer_y;
-    }
-    xdotool("mousemove 640 800 mousedown 1");
-    bool fired = false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!fired && std::chrono::steady_clock::now() < until) {
-        x_screen s;
-        if (xvfb_screen(display, &s)) {
-            fired = std::find(s.pixels.begin(), s.pixels.end(), SHOT) != s.pixels.end();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    xdotool("mouseup 1");
-    EXPECT_TRUE(fired);
+    EXPECT_EQ(ship_follows_and_fires(display, r, cases, 640, 800), "");
     end_with_a_key();
 }
 

@@ -4,6 +4,7 @@
 // Without Xvfb or xdotool the test is skipped, saying why.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "tests/support/harness.h"
@@ -15,7 +16,14 @@ protected:
     void SetUp() override;
     void TearDown() override;
     process_result xdotool(const std::string& args) const;
+    // Waits up to 15 s until the game's window has the size w x h (and,
+    // where given, stands at x, y); "" or the geometry it has.
+    std::string wait_for_window(int32_t w, int32_t h) const;
+    std::string wait_for_window(int32_t x, int32_t y, int32_t w, int32_t h) const;
 
     x_display display;
     game_process game;
+
+private:
+    std::string wait_for_geometry(const std::string& want) const;
 };

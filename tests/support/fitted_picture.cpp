@@ -88,3 +88,34 @@ std::string wait_for_corner(const x_display& d, uint32_t colour, int32_t x, int3
     }
     return seen;
 }
+
+std::string ship_follows_and_fires(const x_display& d, const fit_rect& r,
+                                   const std::vector<pointer_case>& cases, int32_t press_x,
+                                   int32_t press_y) {
+    std::string faults;
+    for (const pointer_case& p : cases) {
+        xvfb_run(d, "xdotool mousemove " + std::to_string(p.pointer_x) + " " +
+                        std::to_string(p.pointer_y));
+        const int32_t x = r.x + (p.client_x + 80) * r.w / 800;
+        const int32_t y = r.y + p.client_y * r.h / 600;
+        const std::string seen = wait_for_corner(d, FITTED_SHIP, x, y);
+        if (!seen.empty()) {
+            faults += "pointer at " + std::to_string(p.pointer_x) + "," +
+                      std::to_string(p.pointer_y) + ": ship " + seen + "\n";
+        }
+    }
+    xvfb_run(d, "xdotool mousemove " + std::to_string(press_x) + " " + std::to_string(press_y) +
+                    " mousedown 1");
+    bool fired = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!fired && std::chrono::steady_clock::now() < until) {
+        x_screen s;
+        if (xvfb_screen(d, &s)) {
+            fired = std::find(s.pixels.begin(), s.pixels.end(), FITTED_SHOT) != s.pixels.end();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    xvfb_run(d, "xdotool mouseup 1");
+    if (!fired) faults += "no shot after the press\n";
+    return faults;
+}

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/common/fit.h"
 #include "tests/support/xvfb.h"
@@ -20,3 +21,21 @@ std::string wait_for_picture(const x_display& d, const fit_rect& r, int seconds 
 // Waits up to 15 s until the top-left pixel of `colour` on the screen
 // stands at (x, y), give or take a pixel; "" or where it was last seen.
 std::string wait_for_corner(const x_display& d, uint32_t colour, int32_t x, int32_t y);
+
+// The colours on the screen of the ship and the shot when the archive gives
+// them as solid images of palette indices 7 and 9.
+constexpr uint32_t FITTED_SHIP = 0x1C04E0;
+constexpr uint32_t FITTED_SHOT = 0x2408D8;
+
+// A pointer point on the screen, and where the game must put the ship's
+// corner for it, in its client area.
+struct pointer_case {
+    int32_t pointer_x, pointer_y;
+    int32_t client_x, client_y;
+};
+// Moves the pointer to each case in turn and waits for the ship's corner
+// where the picture at `r` shows that client point; then presses the left
+// button at (press_x, press_y) and waits for a shot. "" or every fault.
+std::string ship_follows_and_fires(const x_display& d, const fit_rect& r,
+                                   const std::vector<pointer_case>& cases, int32_t press_x,
+                                   int32_t press_y);
