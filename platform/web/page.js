@@ -332,6 +332,7 @@ var tavPage = (function () {
       line: line,
       boxes: boxes,
       picture: () => ctx.getImageData(0, 0, W, H).data,
+      yieldNow: yieldNow,
     });
   }
 

@@ -15,18 +15,6 @@
   const query = new URLSearchParams(location.search);
   if (!query.has('test')) return;
 
-  // A yield to the browser that is not stretched to 4 ms when it follows
-  // many others.
-  const channel = new MessageChannel();
-  const resumes = [];
-  channel.port1.onmessage = () => resumes.shift()();
-  function yieldNow() {
-    return new Promise((resolve) => {
-      resumes.push(resolve);
-      channel.port2.postMessage(0);
-    });
-  }
-
   let page = null;  // what page.js lets the test see, from attach
   const steps = { permits: 0, ran: 0, resumeTick: null, idleWaiters: [] };
 
@@ -49,7 +37,7 @@
     // One tick per wait, and only as many as the test has allowed.
     waitTick(ran) {
       steps.ran = ran;
-      if (steps.permits > ran) return yieldNow().then(() => ran + 1);
+      if (steps.permits > ran) return page.yieldNow().then(() => ran + 1);
       idle();
       return new Promise((resolve) => {
         steps.resumeTick = () => resolve(ran + 1);
