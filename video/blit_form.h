@@ -7,9 +7,9 @@
 //
 // Segments. Literal and fill runs that touch make one opaque segment, and
 // skips only separate segments: each row is a list of segments (its first
-// column, its length and where its pixels lie), drawn one copy each and
-// clipped by two comparisons. Layout, from the form's first byte (8-byte
-// aligned):
+// column, its length and where its pixels lie), drawn one copy each; cut
+// at a side, only the segments astride an edge are cut. Layout, from the
+// form's first byte (8-byte aligned):
 //   blit_form header;
 //   uint32_t rows[height + 1];   row r's segments are [rows[r], rows[r + 1])
 //   blit_segment segments[];
@@ -78,7 +78,10 @@ struct blit_span {
 };
 
 // The segment loop, with the copy of the level that instantiates it: each
-// segment cut to [left, right) and copied whole, nothing else written.
+// segment cut to [left, right) and copied whole, nothing else written. An
+// image not cut at the sides (the common case) copies its segments as they
+// are: a cut worked out for every segment costs more than the copies of a
+// small image.
 template <class Copy>
 [[gnu::always_inline]] inline void blit_form_loop(const blit_span& j, Copy copy) {
     const uint32_t* rows = blit_form_rows(j.form);
@@ -90,16 +93,34 @@ template <class Copy>
     const int64_t pitch = j.pitch;
     const int32_t left = j.left, right = j.right;
     const uint32_t end_row = j.first + j.rows;
+    if (left == 0 && right == j.form->width) {
+        // Nothing cut at the sides: every segment whole.
+        for (uint32_t r = j.first; r < end_row; ++r) {
+            const blit_segment* s = segs + rows[r];
+            const blit_segment* end = segs + rows[r + 1];
+            for (; s < end; ++s) copy(d + s->x, pixels + s->pixel, s->n);
+            d += pitch;
+        }
+        return;
+    }
+    // Cut at a side: a row's segments lie left to right, so those wholly
+    // left of the window come first, then at most one across its left
+    // edge, the whole ones, and at most one across its right edge.
     for (uint32_t r = j.first; r < end_row; ++r) {
         const blit_segment* s = segs + rows[r];
         const blit_segment* end = segs + rows[r + 1];
-        for (; s < end; ++s) {
-            const int32_t x0 = s->x > left ? s->x : left;
+        while (s < end && s->x + s->n <= left) ++s;
+        if (s < end && s->x < left) {
             const int32_t e = s->x + s->n;
             const int32_t x1 = e < right ? e : right;
-            if (x0 < x1) {
-                copy(d + (x0 - left), pixels + s->pixel + (x0 - s->x), static_cast<uint32_t>(x1 - x0));
-            }
+            copy(d, pixels + s->pixel + (left - s->x), static_cast<uint32_t>(x1 - left));
+            ++s;
+        }
+        for (; s < end && s->x + s->n <= right; ++s) {
+            copy(d + (s->x - left), pixels + s->pixel, s->n);
+        }
+        if (s < end && s->x < right) {
+            copy(d + (s->x - left), pixels + s->pixel, static_cast<uint32_t>(right - s->x));
         }
         d += pitch;
     }

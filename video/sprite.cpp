@@ -93,8 +93,9 @@ void draw_portable(const blit_span& span) {
 // that draw them (the level was lowered after the form was made): the
 // caller then draws from the runs. `column` is the destination column of
 // image column `left`.
-bool draw_form(const blit_form* form, int64_t first, int64_t rows, uint8_t* dst,
-               uint32_t pitch, int64_t column, int64_t left, int64_t right) {
+[[gnu::always_inline]] inline bool draw_form(const blit_form* form, int64_t first,
+                                             int64_t rows, uint8_t* dst, uint32_t pitch,
+                                             int64_t column, int64_t left, int64_t right) {
     const blit_span span{form,  static_cast<uint32_t>(first), static_cast<uint32_t>(rows),
                          dst,   pitch,                        static_cast<int32_t>(left),
                          static_cast<int32_t>(right), column};
