@@ -2,8 +2,11 @@
 // image is first looked up. Transparency is all that an image's runs tell
 // the blitters beyond its pixels, so either form spells out every fill and
 // keeps only where the opaque pixels lie; a row cut off at the top costs
-// nothing, since every row is found at once. Which form an image gets is
-// chosen when it is made, by the code level then in use (video/cpu.h).
+// nothing, since every row is found at once. Which forms an image gets is
+// chosen when it is made, by the code level then in use (video/cpu.h): one
+// of the two, or at AVX-512, for an image wider than one chunk, both in one
+// form (segments, then the chunk rows), drawn from its segments when
+// nothing is cut at the sides and from its chunk rows when something is.
 //
 // Segments. Literal and fill runs that touch make one opaque segment, and
 // skips only separate segments: each row is a list of segments (its first
@@ -24,7 +27,8 @@
 // set where it is opaque. A chunk is drawn whatever its runs, with one store
 // under its mask (AVX-512) or one blend of the destination under it (AVX2).
 // Layout: the header, the rows (blit_chunk_stride bytes each), then
-// BLIT_FORM_PAD bytes of 0.
+// BLIT_FORM_PAD bytes of 0; with segments too, the rows follow the
+// segments' padding instead of the header.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +38,7 @@ constexpr uint32_t BLIT_FORM_PAD = 64;
 struct blit_form {
     uint16_t width;
     uint16_t height;
-    uint32_t pixels;  // segments: offset of the pixel block from the form's start
+    uint32_t pixels;  // segments: offset of the pixel block from the form's start; else 0
     uint32_t chunks;  // chunk rows: their offset from the form's start; else 0
     uint16_t chunk_w;
     uint16_t chunk_count;

@@ -76,11 +76,13 @@ template <uint32_t N>
     d[n - 1] = s[n - 1];
 }
 
-// Like the 32-byte form, with 64-byte moves for the long ones; short ones
-// (1 to 32 bytes) are one store under a byte mask, so that no byte past
-// the segment is written. The load may read past the segment, never past
-// the form's padding: a masked load whose masked-off bytes fall on a page
-// never touched costs a microcode assist every time.
+// Like the 32-byte form, with 64-byte moves for the ones beyond 128 bytes
+// (up to there, four 32-byte moves are faster than two of 64 bytes, which
+// cross a cache line nearly always); short ones (1 to 32 bytes) are one
+// store under a byte mask, so that no byte past the segment is written.
+// The load may read past the segment, never past the form's padding: a
+// masked load whose masked-off bytes fall on a page never touched costs a
+// microcode assist every time.
 template <uint32_t N>
 [[gnu::always_inline]] TAV_AVX512 inline void move_avx512(uint8_t* d, const uint8_t* s) {
     if constexpr (N == 64) {
@@ -99,18 +101,8 @@ template <uint32_t N>
         _mm256_mask_storeu_epi8(d, k, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
         return;
     }
-    if (n <= 64) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 32));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), a);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 32), b);
-        return;
-    }
     if (n <= 128) {
-        const __m512i a = _mm512_loadu_si512(s);
-        const __m512i b = _mm512_loadu_si512(s + n - 64);
-        _mm512_storeu_si512(d, a);
-        _mm512_storeu_si512(d + n - 64, b);
+        copy_avx2(d, s, n);
         return;
     }
     for (uint32_t i = 0; i + 64 < n; i += 64) move_avx512<64>(d + i, s + i);
