@@ -42,6 +42,8 @@ struct blit_form {
     uint32_t chunks;  // chunk rows: their offset from the form's start; else 0
     uint16_t chunk_w;
     uint16_t chunk_count;
+    uint16_t longest;  // segments: the longest segment's pixels (0 when there are none)
+    uint16_t spare;    // 0
 };
 
 // The bytes of one row of chunks.

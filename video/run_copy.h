@@ -3,9 +3,10 @@
 // A run of our images is 1 to 128 pixels. A library call or a string
 // instruction per run costs more than the run itself, so a run is moved
 // with a few fixed-size loads and stores that may overlap: 4, 8, 16 or 32
-// bytes at the run's start and at its end, with whole 32-byte steps between
-// for the long ones. Fixed-size memcpy compiles to plain register moves; no
-// byte outside [d, d + n) is written and none outside [s, s + n) is read.
+// bytes at the run's start and at its end, up to 64 each way for the long
+// ones, with whole 32-byte steps between only beyond 128. Fixed-size
+// memcpy compiles to plain register moves; no byte outside [d, d + n) is
+// written and none outside [s, s + n) is read.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +20,28 @@ inline void blit_move(uint8_t* d, const uint8_t* s) {
     std::memcpy(d, s, N);
 }
 
-// n from 1 to 255 (runs are at most 128; rle_to_raw also writes skips of
-// up to 255 as fills of 0).
+// n of 1 or more: up to 128 by size class, each class a fixed set of moves
+// from the start and to the end, without a loop, whose count would change
+// from one copy to the next and be guessed wrong each time it did; beyond
+// that, whole 32-byte steps, then the last 32 bytes, which may overlap.
 inline void blit_copy_run(uint8_t* d, const uint8_t* s, uint32_t n) {
     if (n > 32) {
-        // Whole 32-byte steps, then the last 32 bytes, which may overlap.
+        if (n <= 64) {
+            blit_move<32>(d, s);
+            blit_move<32>(d + n - 32, s + n - 32);
+            return;
+        }
+        if (n <= 96) {
+            blit_move<32>(d, s);
+            blit_move<32>(d + 32, s + 32);
+            blit_move<32>(d + n - 32, s + n - 32);
+            return;
+        }
+        if (n <= 128) {
+            blit_move<64>(d, s);
+            blit_move<64>(d + n - 64, s + n - 64);
+            return;
+        }
         for (uint32_t i = 0; i + 32 < n; i += 32) blit_move<32>(d + i, s + i);
         blit_move<32>(d + n - 32, s + n - 32);
         return;

@@ -85,8 +85,42 @@ cpu_level chosen_level() {
     return blit_set_level(cpu_best());
 }
 
+// The portable level's copies of a segment, one for each image, chosen by
+// its longest segment (a cut only shortens them). Segments of 3 pixels or
+// fewer take three byte moves each, without a branch. Segments of 96
+// pixels or more go to the library's copy, which moves more than 16 bytes
+// at a time where the processor can and costs less than the call from
+// about that length on; the images without such segments keep the call out
+// of their loop, which would otherwise keep fewer of its values in
+// registers.
+enum plain_copy : uint8_t { COPY_TINY, COPY_SHORT, COPY_LONG };
+
+template <plain_copy C>
+void draw_plain(const blit_span& span) {
+    blit_form_loop(span, [](uint8_t* d, const uint8_t* s, uint32_t n) {
+        if constexpr (C == COPY_TINY) {
+            d[0] = s[0];
+            d[n >> 1] = s[n >> 1];
+            d[n - 1] = s[n - 1];
+        } else {
+            if (C == COPY_LONG && n >= 96) {
+                std::memcpy(d, s, n);
+                return;
+            }
+            blit_copy_run(d, s, n);
+        }
+    });
+}
+
 void draw_portable(const blit_span& span) {
-    blit_form_loop(span, [](uint8_t* d, const uint8_t* s, uint32_t n) { blit_copy_run(d, s, n); });
+    const uint32_t longest = span.form->longest;
+    if (longest <= 3) {
+        draw_plain<COPY_TINY>(span);
+    } else if (longest < 96) {
+        draw_plain<COPY_SHORT>(span);
+    } else {
+        draw_plain<COPY_LONG>(span);
+    }
 }
 
 // False when the form holds only chunk rows and the level is below the ones
@@ -549,7 +583,7 @@ bool prepare_chunks(const hpx_sprite* image, uint32_t encoded, uint32_t segments
         }
     }
     if (4 * empty > chunks) return false;
-    blit_form form{static_cast<uint16_t>(w), static_cast<uint16_t>(h), 0, 0, 0, 0};
+    blit_form form{static_cast<uint16_t>(w), static_cast<uint16_t>(h), 0, 0, 0, 0, 0, 0};
     if (seg_bytes) std::memcpy(&form, base, sizeof form);
     form.chunks = static_cast<uint32_t>(rows_at);
     form.chunk_w = static_cast<uint16_t>(chunk_w);
@@ -598,9 +632,8 @@ bool blit_prepare(const hpx_sprite* image) {
     // Then the segments.
     const uint32_t at = form_used;
     uint8_t* base = form_block + at;
-    const blit_form form{static_cast<uint16_t>(w), static_cast<uint16_t>(h),
-                         static_cast<uint32_t>(head), 0, 0, 0};
-    std::memcpy(base, &form, sizeof form);
+    blit_form form{static_cast<uint16_t>(w), static_cast<uint16_t>(h),
+                   static_cast<uint32_t>(head), 0, 0, 0, 0, 0};
     auto* rows = reinterpret_cast<uint32_t*>(base + sizeof form);
     auto* segs = reinterpret_cast<blit_segment*>(rows + h + 1);
     uint8_t* out = base + head;
@@ -637,6 +670,10 @@ bool blit_prepare(const hpx_sprite* image) {
         }
     }
     rows[h] = seg;
+    for (uint32_t i = 0; i < seg; ++i) {
+        if (segs[i].n > form.longest) form.longest = segs[i].n;
+    }
+    std::memcpy(base, &form, sizeof form);
     std::memset(out + pixel, 0, static_cast<size_t>(size - head - pixel));
     if (both && prepare_chunks(image, encoded, segments, static_cast<uint32_t>(size))) return true;
     keep_form(image, at, size);
