@@ -14,3 +14,7 @@ void scale_prepare(const uint32_t* palette, int32_t out_w, int32_t out_h);
 // 800 x 600 palette indices at `screen` (pitch 800), nearest neighbour;
 // ends with whatever fence its stores need.
 void scale_picture(uint8_t* dst, int32_t dst_pitch, const uint8_t* screen);
+// What the prepared area's write is: its level ("avx512", "avx2" or
+// "plain"), or "store-limit" or "none" when TAV_PICTURE_WRITE asked for
+// one of those.
+const char* scale_write_name();
