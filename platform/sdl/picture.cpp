@@ -14,11 +14,20 @@
 //   the window's own surface (scale.h), which SDL hands to the window
 //   system as it is.
 // No vertical sync: the 16 ms frame clock alone paces the game.
+//
+// TAV_PICTURE_TIME=FILE, for measuring: the thread's CPU time spent in the
+// scaled write is added up, from the 126th frame on (the first 2 s, the
+// window settling, are left out), and at the end of the process one line
+// goes to FILE: what was written (scale_write_name), the frames timed, and
+// their nanoseconds.
 
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <time.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/common/backend.h"
@@ -45,6 +54,29 @@ bool texture_lost;          // the renderer's device was reset
 // the palette stay where they are for the whole run.
 const uint8_t* shown_pixels;
 const uint32_t* shown_palette;
+
+// The write's own time, when TAV_PICTURE_TIME asks for it.
+const char* time_file = std::getenv("TAV_PICTURE_TIME");
+constexpr int64_t UNTIMED_FRAMES = 125;
+int64_t write_frames;
+int64_t write_ns;
+
+int64_t thread_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The scaled write, timed when asked.
+void write_picture(uint8_t* area, int pitch, const uint8_t* pixels) {
+    if (!time_file || ++write_frames <= UNTIMED_FRAMES) {
+        scale_picture(area, pitch, pixels);
+        return;
+    }
+    const int64_t start = thread_ns();
+    scale_picture(area, pitch, pixels);
+    write_ns += thread_ns() - start;
+}
 
 // True when the renderer draws on the CPU: SDL's own software renderer, or
 // an OpenGL one whose driver is a software rasteriser.
@@ -131,7 +163,7 @@ void present_to_surface(const uint8_t* pixels, const uint32_t* palette) {
     if (fresh) prepare_surface(s, f, palette);
     uint8_t* area = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(f.y) * s->pitch +
                     static_cast<size_t>(f.x) * 4;
-    scale_picture(area, s->pitch, pixels);
+    write_picture(area, s->pitch, pixels);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     if (fresh) {
         SDL_UpdateWindowSurface(window);
@@ -144,6 +176,16 @@ void present_to_surface(const uint8_t* pixels, const uint32_t* palette) {
 }  // namespace
 
 void sdl_picture_changed() { surface_dirty = true; }
+
+void sdl_picture_report() {
+    if (!time_file || !surface_path) return;
+    FILE* f = std::fopen(time_file, "w");
+    if (!f) return;
+    const int64_t timed = write_frames > UNTIMED_FRAMES ? write_frames - UNTIMED_FRAMES : 0;
+    std::fprintf(f, "%s %lld %lld\n", scale_write_name(), static_cast<long long>(timed),
+                 static_cast<long long>(write_ns));
+    std::fclose(f);
+}
 
 // A device reset (Direct3D loses its device when the screen's mode or the
 // session changes) takes every texture with it; the texture is made again
