@@ -28,9 +28,10 @@
 //   each area pixel through its picture column and the palette; 16-byte
 //   streaming stores.
 //
-// TAV_PICTURE_WRITE, read whenever the area is prepared, chooses what is
-// written, for measuring and testing: "avx512", "avx2" or "plain" forces
-// that level (never one above what the processor runs); "store-limit"
+// What scale_prepare is asked to write, for measuring and testing (the
+// game takes it from TAV_PICTURE_WRITE, picture.cpp): "avx512", "avx2" or
+// "plain" forces that level (never one above what the processor runs);
+// "store-limit"
 // writes the area with a constant colour of varied bytes (some processors
 // write lines of zeros for less) in the widest streaming stores the
 // processor has, the most any picture write can hope for; "none" writes
@@ -38,7 +39,6 @@
 
 #include "platform/sdl/scale.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -408,16 +408,17 @@ void picture_plain(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
     for (int32_t y = 0; y < area_h;) {
         const int32_t next = run_end(y);
         ready_plain(screen + static_cast<size_t>(rows[y]) * PICTURE_W);
-        for (int32_t r = y; r < next; ++r) stream_row(area_row(dst, pitch, r), ready.data(), area_w);
+        for (int32_t r = y; r < next; ++r) {
+            stream_row(area_row(dst, pitch, r), ready.data(), area_w);
+        }
         y = next;
     }
 }
 
-// What TAV_PICTURE_WRITE asks for: the kind of write, and the highest
-// level the picture may take.
-write_kind asked(level& highest) {
+// What `a` asks for: the kind of write, and the highest level the picture
+// may take.
+write_kind asked(const char* a, level& highest) {
     highest = processor;
-    const char* a = std::getenv("TAV_PICTURE_WRITE");
     if (!a) return write_kind::picture;
     if (std::strcmp(a, "store-limit") == 0) return write_kind::store_limit;
     if (std::strcmp(a, "none") == 0) return write_kind::none;
@@ -428,9 +429,10 @@ write_kind asked(level& highest) {
 
 }  // namespace
 
-void scale_prepare(const uint32_t* surface_palette, int32_t out_w, int32_t out_h) {
+void scale_prepare(const uint32_t* surface_palette, int32_t out_w, int32_t out_h,
+                   const char* write) {
     level highest;
-    kind = asked(highest);
+    kind = asked(write, highest);
     std::memcpy(palette, surface_palette, sizeof palette);
     area_w = out_w > 0 ? out_w : 0;
     area_h = out_h > 0 ? out_h : 0;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -38,8 +37,7 @@ TEST(scale_test, every_size_gives_the_plain_nearest_neighbour_pixels) {
     // Each level is asked for in turn; one above what the processor runs
     // gives the highest it has, which the name then tells.
     for (const char* way : {"avx512", "avx2", "plain"}) {
-        setenv("TAV_PICTURE_WRITE", way, 1);
-        scale_prepare(palettes[0].data(), W, H);
+        scale_prepare(palettes[0].data(), W, H, way);
         if (std::strcmp(scale_write_name(), way) != 0) continue;  // not on this processor
         for (const size& s : sizes) {
             // Every area row on a 64-byte line, as in a full-screen window;
@@ -56,7 +54,7 @@ TEST(scale_test, every_size_gives_the_plain_nearest_neighbour_pixels) {
                 // A new picture and a new palette the second time.
                 for (int frame = 0; frame < 2; ++frame) {
                     const std::vector<uint32_t>& palette = palettes[frame];
-                    scale_prepare(palette.data(), s.w, s.h);
+                    scale_prepare(palette.data(), s.w, s.h, way);
                     for (uint8_t& p : screen) p = static_cast<uint8_t>(rng());
                     scale_picture(reinterpret_cast<uint8_t*>(surface + left), pitch_px * 4,
                                   screen.data());
@@ -84,7 +82,6 @@ TEST(scale_test, every_size_gives_the_plain_nearest_neighbour_pixels) {
             }
         }
     }
-    unsetenv("TAV_PICTURE_WRITE");
 }
 
 }  // namespace
