@@ -275,9 +275,11 @@ void picture_avx512(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
 // picture columns).
 std::vector<uint16_t> eight_base;
 std::vector<uint32_t> eight_pick;  // 8 per group
-// The picture row through the palette, with room for a group's load past
-// its end.
-alignas(32) uint32_t row_colours[PICTURE_W + 8];
+// Two picture rows through the palette, each with room for a group's load
+// past its end: the one being written, and the next one, which goes
+// through the palette a little at a time between the streaming stores of
+// the one being written, so that the work is done while the stores drain.
+alignas(32) uint32_t row_colours[2][PICTURE_W + 8];
 
 void prepare_avx2() {
     const int32_t groups = (area_w + 7) / 8;
@@ -293,17 +295,28 @@ void prepare_avx2() {
     }
 }
 
-TAV_AVX2 void row_through_palette(const uint8_t* src) {
-    for (int32_t x = 0; x < PICTURE_W; x += 8) {
-        uint64_t eight;
-        std::memcpy(&eight, src + x, 8);
-        for (int i = 0; i < 8; ++i) row_colours[x + i] = palette[(eight >> (8 * i)) & 0xFF];
+// Picture columns [from, to) of `src` through the palette into `out`, 8 at
+// a time, in one 32-byte store each.
+[[gnu::always_inline]] TAV_AVX2 inline void through_palette(const uint8_t* src, uint32_t* out,
+                                                            int32_t from, int32_t to) {
+    for (int32_t x = from; x < to; x += 8) {
+        uint64_t e;
+        std::memcpy(&e, src + x, 8);
+        __m128i lo = _mm_cvtsi32_si128(static_cast<int>(palette[e & 0xFF]));
+        lo = _mm_insert_epi32(lo, static_cast<int>(palette[(e >> 8) & 0xFF]), 1);
+        lo = _mm_insert_epi32(lo, static_cast<int>(palette[(e >> 16) & 0xFF]), 2);
+        lo = _mm_insert_epi32(lo, static_cast<int>(palette[(e >> 24) & 0xFF]), 3);
+        __m128i hi = _mm_cvtsi32_si128(static_cast<int>(palette[(e >> 32) & 0xFF]));
+        hi = _mm_insert_epi32(hi, static_cast<int>(palette[(e >> 40) & 0xFF]), 1);
+        hi = _mm_insert_epi32(hi, static_cast<int>(palette[(e >> 48) & 0xFF]), 2);
+        hi = _mm_insert_epi32(hi, static_cast<int>(palette[(e >> 56) & 0xFF]), 3);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out + x), _mm256_set_m128i(hi, lo));
     }
 }
 
-[[gnu::always_inline]] TAV_AVX2 inline __m256i colours8(int32_t g) {
+[[gnu::always_inline]] TAV_AVX2 inline __m256i colours8(const uint32_t* colours, int32_t g) {
     const __m256i from =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row_colours + eight_base[g]));
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + eight_base[g]));
     const __m256i pick =
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(eight_pick.data() + 8 * g));
     return _mm256_permutevar8x32_epi32(from, pick);
@@ -313,28 +326,42 @@ TAV_AVX2 void picture_avx2(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
     const bool lines = on_lines(dst, pitch);
     const int32_t groups = static_cast<int32_t>(eight_base.size());
     const int32_t whole = lines ? area_w / 16 * 2 : 0;  // groups streamed from the registers
+    int32_t now = 0;  // row_colours[now] holds the picture row being written
+    if (area_h > 0) through_palette(screen + static_cast<size_t>(rows[0]) * PICTURE_W,
+                                    row_colours[0], 0, PICTURE_W);
     for (int32_t y = 0; y < area_h;) {
         const int32_t next = run_end(y);
-        row_through_palette(screen + static_cast<size_t>(rows[y]) * PICTURE_W);
+        const uint32_t* colours = row_colours[now];
+        uint32_t* coming = row_colours[1 - now];
+        // The next run's picture row, 16 columns for each line written.
+        const uint8_t* src = next < area_h ? screen + static_cast<size_t>(rows[next]) * PICTURE_W
+                                           : nullptr;
+        int32_t done = src ? 0 : PICTURE_W;  // its columns through the palette so far
         for (int32_t g = 0; g < whole; g += 2) {
-            const __m256i c0 = colours8(g);
-            const __m256i c1 = colours8(g + 1);
+            const __m256i c0 = colours8(colours, g);
+            const __m256i c1 = colours8(colours, g + 1);
             for (int32_t r = y; r < next; ++r) {
                 auto* to = reinterpret_cast<__m256i*>(area_row(dst, pitch, r) + 8 * g);
                 _mm256_stream_si256(to, c0);
                 _mm256_stream_si256(to + 1, c1);
             }
+            if (done < PICTURE_W) {
+                through_palette(src, coming, done, done + 16);
+                done += 16;
+            }
         }
         if (whole < groups) {
             for (int32_t g = whole; g < groups; ++g) {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(ready.data() + 8 * (g - whole)),
-                                    colours8(g));
+                                    colours8(colours, g));
             }
             for (int32_t r = y; r < next; ++r) {
                 stream_row_avx2(area_row(dst, pitch, r) + 8 * whole, ready.data(),
                                 area_w - 8 * whole);
             }
         }
+        if (done < PICTURE_W) through_palette(src, coming, done, PICTURE_W);
+        now = 1 - now;
         y = next;
     }
 }
