@@ -272,9 +272,9 @@ void picture_avx512(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
 // ---- avx2 ----
 // Per group of 8 area columns: its first picture column and each pixel's
 // picture column from there (8 area columns never reach over more than 8
-// picture columns).
+// picture columns), 4 bits each, so that a group's pick is one 4-byte load.
 std::vector<uint16_t> eight_base;
-std::vector<uint32_t> eight_pick;  // 8 per group
+std::vector<uint32_t> eight_pick;
 // Two picture rows through the palette, each with room for a group's load
 // past its end: the one being written, and the next one, which goes
 // through the palette a little at a time between the streaming stores of
@@ -284,13 +284,14 @@ alignas(32) uint32_t row_colours[2][PICTURE_W + 8];
 void prepare_avx2() {
     const int32_t groups = (area_w + 7) / 8;
     eight_base.assign(groups, 0);
-    eight_pick.assign(static_cast<size_t>(groups) * 8, 0);
+    eight_pick.assign(groups, 0);
     for (int32_t g = 0; g < groups; ++g) {
         const int32_t base = columns[8 * g];
         eight_base[g] = static_cast<uint16_t>(base);
         for (int32_t i = 0; i < 8; ++i) {
             const int32_t x = 8 * g + i;
-            eight_pick[8 * g + i] = x < area_w ? static_cast<uint32_t>(columns[x] - base) : 0;
+            const uint32_t pick = x < area_w ? static_cast<uint32_t>(columns[x] - base) : 0;
+            eight_pick[g] |= pick << (4 * i);
         }
     }
 }
@@ -317,8 +318,9 @@ void prepare_avx2() {
 [[gnu::always_inline]] TAV_AVX2 inline __m256i colours8(const uint32_t* colours, int32_t g) {
     const __m256i from =
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + eight_base[g]));
-    const __m256i pick =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(eight_pick.data() + 8 * g));
+    // The permute reads the low 3 bits of each.
+    const __m256i pick = _mm256_srlv_epi32(_mm256_set1_epi32(static_cast<int>(eight_pick[g])),
+                                           _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28));
     return _mm256_permutevar8x32_epi32(from, pick);
 }
 
