@@ -49,8 +49,8 @@ inline spread spread_of(const std::vector<double>& v) {
 
 // Records one figure for the table: our time and the peer's (or the
 // limit's), per call, in seconds, the minimum and the median of the
-// repetitions. bench/run reads these counters; the goal is judged on the
-// medians.
+// repetitions. bench/run reads these counters; a run's figure is the ratio
+// of the medians, and a goal is met when it holds in every run.
 inline void report(benchmark::State& state, spread ours, spread peer, sense s, double goal,
                    const std::string& peer_name) {
     state.counters["ours"] = ours.median;

@@ -116,14 +116,14 @@ const demo_run& demo() {
 void whole_frame(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(demo().frames);
     const demo_run& r = demo();
-    report(state, spread_of(r.frame), spread_of(r.frame_limit), sense::within_limit, 1.5,
+    report(state, spread_of(r.frame), spread_of(r.frame_limit), sense::within_limit, 1.2,
            "copy of the same frame's rows");
 }
 
 void background(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(demo().frames);
     const demo_run& r = demo();
-    report(state, spread_of(r.map), spread_of(r.map_limit), sense::within_limit, 1.5,
+    report(state, spread_of(r.map), spread_of(r.map_limit), sense::within_limit, 1.2,
            "copy of the same tile rows");
 }
 

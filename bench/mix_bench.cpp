@@ -72,7 +72,7 @@ void mix_16(benchmark::State& state) {
     }
     const double block_time = static_cast<double>(SND_BLOCK) / 44100;
     report(state, spread_of(times), spread{block_time, block_time}, sense::faster_than_peer,
-           1000, "real time of the block");
+           2000, "real time of the block");
     tav_reset();
     sim_reset();
 }

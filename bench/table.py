@@ -1,7 +1,10 @@
-"""Turns the benchmark program's JSON into bench/run's table."""
+"""Turns the benchmark program's JSON, and the other benchmarks' rows, of
+one or more runs into bench/run's table. A figure is judged on its worst
+run: each run's figure is the ratio of its medians, and a goal is met only
+when it holds in every run."""
 
+import argparse
 import json
-import sys
 
 
 def duration(seconds):
@@ -22,74 +25,160 @@ def both(lo, mid, unit=duration):
     return f"{unit(lo)} / {unit(mid)}"
 
 
-def main(path, extra):
-    with open(path) as f:
-        data = json.load(f)
-    runs = data["benchmarks"]
-    context = data.get("context", {})
+class Figure:
+    """One figure over the runs: each run's ratio and cells, and the row
+    of the run that judges it."""
+
+    def __init__(self, name):
+        self.name = name
+        self.runs = []  # (ratio, met or None, cells of the row), one a run
+
+    def worst(self, worse):
+        """The run that judges the figure: a run that misses its goal
+        first, then the one that `worse` ranks lowest."""
+        missed = [r for r in self.runs if r[1] is False]
+        pool = missed or self.runs
+        return min(pool, key=lambda r: worse(r[0]))
+
+
+def benchmark_figures(paths):
+    figures, order, context = {}, [], {}
+    for path in paths:
+        with open(path) as f:
+            data = json.load(f)
+        context = data.get("context", context)
+        for r in data["benchmarks"]:
+            name = r["name"].split("/")[0]
+            fig = figures.get(name)
+            if fig is None:
+                fig = figures[name] = Figure(name)
+                order.append(name)
+            if r.get("error_occurred"):
+                fig.runs.append((0.0, False, {"error": r.get("error_message", "")}))
+                continue
+            if "ours" not in r:
+                continue
+            ours, peer, goal, s = r["ours"], r["peer"], r["goal"], r["sense"]
+            ours_min, peer_min = r.get("ours_min", ours), r.get("peer_min", peer)
+            unit = size if r.get("bytes") else duration
+            cells = {
+                "ours": both(ours_min, ours, unit),
+                "peer": f"{r.get('label', '')} {both(peer_min, peer, unit)}",
+                "goal": goal, "sense": s,
+            }
+            if s > 0 and goal != 0:  # at least `goal` times as fast as the peer
+                ratio = peer / ours if ours else float("inf")
+                met = ratio >= goal
+            else:  # at most `goal` times the limit, or a part without a goal
+                ratio = ours / peer if peer else float("inf")
+                met = None if goal == 0 else ratio <= goal
+            fig.runs.append((ratio, met, cells))
+    return [figures[n] for n in order if figures[n].runs], context
+
+
+def ratio_of(cell):
+    try:
+        return float(cell.replace("×", "").strip())
+    except ValueError:
+        return None
+
+
+def extra_figures(texts):
+    """The rows other benchmarks print, in the table's Markdown columns
+    (with or without the ratio of minimums), and their other lines."""
+    figures, order, notes = {}, [], []
+    for text in texts:
+        for line in text.strip().splitlines():
+            line = line.strip()
+            if not line:
+                continue
+            if not line.startswith("|"):
+                if line not in notes:
+                    notes.append(line)
+                continue
+            cells = [c.strip() for c in line.strip("|").split("|")]
+            if len(cells) == 7:  # the ratio of minimums: not one of this table's columns
+                del cells[4]
+            if len(cells) != 6:
+                continue
+            name = cells[0]
+            met = {"yes": True, "no": False, "NO": False}.get(cells[5])
+            fig = figures.get(name)
+            if fig is None:
+                fig = figures[name] = Figure(name)
+                order.append(name)
+            fig.runs.append((ratio_of(cells[3]), met, cells))
+    return [figures[n] for n in order], notes
+
+
+def ratios(fig):
+    return ", ".join("—" if r is None else f"{r:.2f}" for r, _, _ in fig.runs)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--json", nargs="+", required=True)
+    ap.add_argument("--extra", nargs="*", default=[])
+    args = ap.parse_args()
+    texts = []
+    for path in args.extra:
+        with open(path) as f:
+            texts.append(f.read())
+    bench, context = benchmark_figures(args.json)
+    extra, notes = extra_figures(texts)
+    runs = len(args.json)
+
     rows, met_count, goals = [], 0, 0
-    for r in runs:
-        name = r["name"].split("/")[0]
-        if r.get("error_occurred"):
-            rows.append(f"| {name} | error: {r.get('error_message', '')} | | | | | NO |")
+    for fig in bench:
+        ratio, met, cells = fig.runs[0]
+        if "error" in cells:
+            rows.append(f"| {fig.name} | error: {cells['error']} | | | | | NO |")
             goals += 1
             continue
-        if "ours" not in r:
-            continue
-        ours, peer, goal = r["ours"], r["peer"], r["goal"]
-        ours_min, peer_min = r.get("ours_min", ours), r.get("peer_min", peer)
-        label = r.get("label", "")
-        unit = size if r.get("bytes") else duration
-        times = f"{both(ours_min, ours, unit)} | {label} {both(peer_min, peer, unit)}"
-        if goal == 0:  # no goal of its own: a part of a figure that has one
-            ratio = ours / peer if peer else float("inf")
-            ratio_min = ours_min / peer_min if peer_min else float("inf")
-            rows.append(f"| {name} | {times} | {ratio:.2f} × | {ratio_min:.2f} × | "
-                        f"(part of the frame) | — |")
-            continue
-        goals += 1
-        if r["sense"] > 0:  # at least `goal` times as fast as the peer
-            ratio = peer / ours if ours else float("inf")
-            ratio_min = peer_min / ours_min if ours_min else float("inf")
-            met = ratio >= goal
-            goal_text = f"≥ {goal:g} × as fast"
-        else:  # at most `goal` times the limit
-            ratio = ours / peer if peer else float("inf")
-            ratio_min = ours_min / peer_min if peer_min else float("inf")
-            met = ratio <= goal
-            goal_text = f"≤ {goal:g} × the limit"
-        met_count += met
-        rows.append(f"| {name} | {times} | {ratio:.2f} × | {ratio_min:.2f} × | {goal_text} | "
-                    f"{'yes' if met else 'NO'} |")
+        goal, s = cells["goal"], cells["sense"]
+        faster = s > 0 and goal != 0
+        ratio, met, cells = fig.worst((lambda r: r) if faster else (lambda r: -r))
+        if goal == 0:
+            goal_text, met_text = "(part of the frame)", "—"
+        else:
+            goals += 1
+            met_count += bool(met)
+            goal_text = f"≥ {goal:g} × as fast" if faster else f"≤ {goal:g} × the limit"
+            met_text = "yes" if met else "NO"
+        rows.append(f"| {fig.name} | {cells['ours']} | {cells['peer']} | {ratios(fig)} | "
+                    f"{ratio:.2f} × | {goal_text} | {met_text} |")
+    for fig in extra:
+        goal_cell = fig.runs[0][2][4]
+        if "≥" in goal_cell:
+            worse = lambda r: r if r is not None else float("inf")
+        elif "≤" in goal_cell:
+            worse = lambda r: -r if r is not None else float("inf")
+        else:  # a band around 1
+            worse = lambda r: -abs(r - 1) if r is not None else float("inf")
+        ratio, met, cells = fig.worst(worse)
+        if met is not None:
+            goals += 1
+            met_count += met
+        rows.append(f"| {cells[0]} | {cells[1]} | {cells[2]} | {ratios(fig)} | {cells[3]} | "
+                    f"{cells[4]} | {cells[5]} |")
+
     level = context.get("blit level")
     if level:
         print(f"Blitters drawn at code level {level} (the best this processor runs: "
               f"{context.get('blit best', '?')}; TAV_BLIT=portable|avx2|avx512 forces one).")
-    # The lines of the other benchmarks that are not rows: what they ran on.
-    for line in extra.strip().splitlines():
-        if line.strip() and not line.startswith("|"):
-            print(line.strip())
+    for line in notes:
+        print(line)
     print()
-    print("| figure | ours (min / median) | peer or limit (min / median) | ratio | "
-          "ratio of minimums | goal | met |")
+    print("| figure | ours (min / median), worst run | peer or limit (min / median) | "
+          "ratio of medians, each run | worst run | goal | met |")
     print("|---|---|---|---|---|---|---|")
     for row in rows:
         print(row)
-    for line in extra.strip().splitlines():
-        if not line.startswith("|"):
-            continue
-        cells = line.strip().strip("|").split("|")
-        if len(cells) == 6:  # a row without the ratio of minimums
-            cells.insert(4, " — ")
-        met = cells[-1].strip()
-        if met in ("yes", "no", "NO"):
-            goals += 1
-            met_count += met == "yes"
-        print("|" + "|".join(cells) + "|")
     print()
-    print(f"{met_count} of {goals} goals met, judged on the medians. Ratio: the peer's time "
-          f"over ours against a peer, our time over the limit against a limit.")
+    print(f"{met_count} of {goals} goals met in every one of {runs} run{'s' if runs != 1 else ''}. "
+          f"Ratio: the peer's time over ours against a peer, our time over the limit against "
+          f"a limit; the times are those of the worst run.")
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else "")
+    main()

@@ -50,38 +50,43 @@ void* alloc_zeroed(uint32_t size) {
     return p;
 }
 
-// n samples of channel c through one vol_table row, at write_pos. One
-// lookup and one 16-bit add per sample; the 8.8 step moves the position,
-// its fraction's carry adding the extra byte.
+// n samples of channel c through one vol_table row, at write_pos. The
+// position runs as one 8.8 number (the byte offset and its fraction), so
+// each sample is one lookup, one 16-bit add and one add of the step; where
+// the data ends or the loop turns is worked out before each stretch of
+// samples, not tested at every one.
 void mix_run(mix_channel& c, const int8_t* row, uint32_t n) {
     const uint8_t* data = c.smp_ptr;
-    const uint8_t whole = static_cast<uint8_t>(c.step >> 8);
-    const uint8_t part = static_cast<uint8_t>(c.step);
-    uint32_t p = c.smp_pos;
-    uint8_t f = c.frac;
+    const uint64_t step = c.step;
+    uint64_t pos = (uint64_t{c.smp_pos} << 8) | c.frac;
     int16_t* out = write_pos;
-    if (c.loop_len < 3) {
-        const uint32_t len = c.smp_len;
-        for (; n && p < len; --n) {
-            *out++ += row[data[p]];
-            p += whole;
-            const uint8_t g = static_cast<uint8_t>(f + part);
-            p += g < f;
-            f = g;
+    // How many of the next n samples lie before `limit` (8.8).
+    auto before = [&](uint64_t limit) -> uint32_t {
+        if (pos >= limit) return 0;
+        if (step == 0) return n;
+        const uint64_t k = (limit - pos + step - 1) / step;
+        return k < n ? static_cast<uint32_t>(k) : n;
+    };
+    auto run = [&](uint32_t k) {
+        n -= k;
+#pragma GCC unroll 4
+        for (; k; --k) {
+            *out++ += row[data[pos >> 8]];
+            pos += step;
         }
+    };
+    if (c.loop_len < 3) {
+        run(before(uint64_t{c.smp_len} << 8));
     } else {
-        const uint32_t end = c.loop_start + c.loop_len;
-        for (; n; --n) {
-            while (p >= end) p -= c.loop_len;
-            *out++ += row[data[p]];
-            p += whole;
-            const uint8_t g = static_cast<uint8_t>(f + part);
-            p += g < f;
-            f = g;
+        const uint64_t end = uint64_t{c.loop_start + c.loop_len} << 8;
+        const uint64_t back = uint64_t{c.loop_len} << 8;
+        while (n) {
+            while (pos >= end) pos -= back;
+            run(before(end));
         }
     }
-    c.smp_pos = p;
-    c.frac = f;
+    c.smp_pos = static_cast<uint32_t>(pos >> 8);
+    c.frac = static_cast<uint8_t>(pos);
 }
 
 // n samples of channel k at write_pos, through the row of its volume

@@ -152,14 +152,14 @@ void recorder_reset() {
 
 // ---- the clock gate ------------------------------------------------------------
 
-void recorder_run_tick(plat_timer_proc proc, uintptr_t user) {
+void recorder_run_tick(plat_timer_proc proc, uint32_t id, uintptr_t user) {
     if (!gate_on.load()) {
-        proc(1, 0, user, 0, 0);
+        proc(id, 0, user, 0, 0);
         return;
     }
     std::unique_lock<std::mutex> lock(gate_mutex);
     gate_cv.wait(lock, [] { return !gate_closed; });
-    proc(1, 0, user, 0, 0);
+    proc(id, 0, user, 0, 0);
     ++gate_ticks;
 }
 

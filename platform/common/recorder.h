@@ -50,7 +50,7 @@ void recorder_reset();
 // ---- the clock gate ------------------------------------------------------------
 // Called by the clock's thread for every tick instead of the timer's
 // callback: runs it, once the gate lets it, and counts it.
-void recorder_run_tick(plat_timer_proc proc, uintptr_t user);
+void recorder_run_tick(plat_timer_proc proc, uint32_t id, uintptr_t user);
 // Called by plat_pass_end on the main thread: the ticks run so far; until
 // the gate opens again no tick runs.
 uint32_t recorder_gate_close();

@@ -18,7 +18,7 @@ bool running;
 
 // Through the recorder's gate: while a recording runs, no tick lands in
 // the part of a pass between its end and the wait for the clock.
-void tick() { recorder_run_tick(timer_proc, timer_user); }
+void tick() { recorder_run_tick(timer_proc, TIMER_ID, timer_user); }
 
 }  // namespace
 

@@ -123,7 +123,7 @@ TEST_F(recorder_test, the_gate_holds_ticks_from_the_end_of_a_pass_to_the_wait) {
     ASSERT_TRUE(recorder_open("rec.txt"));
     EXPECT_EQ(recorder_gate_close(), 0u);
     phase = 1;
-    std::thread clock([] { recorder_run_tick(note_phase, 0); });
+    std::thread clock([] { recorder_run_tick(note_phase, 1, 0); });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     phase = 2;
     recorder_gate_open();
