@@ -20,10 +20,11 @@
 //   colours with two 128-byte table lookups and a blend per byte of colour
 //   (none for a byte that is the same in every colour, as the unused byte
 //   of a surface without alpha is); 64-byte streaming stores;
-// - "avx2": the picture row goes through the palette once, into 800
-//   colours in the cache, and each 8 area pixels take theirs from the
-//   8 colours from their first picture column on with one 32-bit permute;
-//   32-byte streaming stores;
+// - "avx2": each picture row goes through the palette once, into 800
+//   colours in the cache, a little at a time while the row above it is
+//   being streamed out (the stores drain meanwhile), and each 8 area pixels
+//   take theirs from the 8 colours from their first picture column on with
+//   one 32-bit permute; 32-byte streaming stores;
 // - "plain", on every processor and for an area narrower than the picture:
 //   each area pixel through its picture column and the palette; 16-byte
 //   streaming stores.
@@ -31,11 +32,10 @@
 // What scale_prepare is asked to write, for measuring and testing (the
 // game takes it from TAV_PICTURE_WRITE, picture.cpp): "avx512", "avx2" or
 // "plain" forces that level (never one above what the processor runs);
-// "store-limit"
-// writes the area with a constant colour of varied bytes (some processors
-// write lines of zeros for less) in the widest streaming stores the
-// processor has, the most any picture write can hope for; "none" writes
-// nothing at all.
+// "store-limit" writes the area with a constant colour of varied bytes
+// (some processors write lines of zeros for less) in the widest streaming
+// stores the processor has, the most any picture write can hope for;
+// "none" writes nothing at all.
 
 #include "platform/sdl/scale.h"
 
