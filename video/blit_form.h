@@ -2,14 +2,17 @@
 // image is first looked up. Transparency is all that an image's runs tell
 // the blitters beyond its pixels, so either form spells out every fill and
 // keeps only where the opaque pixels lie; a row cut off at the top costs
-// nothing, since every row is found at once. Which form an image gets is
-// chosen when it is made, by the code level then in use (video/cpu.h).
+// nothing, since every row is found at once. Which forms an image gets is
+// chosen when it is made, by the code level then in use (video/cpu.h): one
+// of the two, or at AVX-512, for an image wider than one chunk, both in one
+// form (segments, then the chunk rows), drawn from its segments when
+// nothing is cut at the sides and from its chunk rows when something is.
 //
 // Segments. Literal and fill runs that touch make one opaque segment, and
 // skips only separate segments: each row is a list of segments (its first
-// column, its length and where its pixels lie), drawn one copy each and
-// clipped by two comparisons. Layout, from the form's first byte (8-byte
-// aligned):
+// column, its length and where its pixels lie), drawn one copy each; cut
+// at a side, only the segments astride an edge are cut. Layout, from the
+// form's first byte (8-byte aligned):
 //   blit_form header;
 //   uint32_t rows[height + 1];   row r's segments are [rows[r], rows[r + 1])
 //   blit_segment segments[];
@@ -24,7 +27,8 @@
 // set where it is opaque. A chunk is drawn whatever its runs, with one store
 // under its mask (AVX-512) or one blend of the destination under it (AVX2).
 // Layout: the header, the rows (blit_chunk_stride bytes each), then
-// BLIT_FORM_PAD bytes of 0.
+// BLIT_FORM_PAD bytes of 0; with segments too, the rows follow the
+// segments' padding instead of the header.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +38,7 @@ constexpr uint32_t BLIT_FORM_PAD = 64;
 struct blit_form {
     uint16_t width;
     uint16_t height;
-    uint32_t pixels;  // segments: offset of the pixel block from the form's start
+    uint32_t pixels;  // segments: offset of the pixel block from the form's start; else 0
     uint32_t chunks;  // chunk rows: their offset from the form's start; else 0
     uint16_t chunk_w;
     uint16_t chunk_count;
@@ -78,7 +82,10 @@ struct blit_span {
 };
 
 // The segment loop, with the copy of the level that instantiates it: each
-// segment cut to [left, right) and copied whole, nothing else written.
+// segment cut to [left, right) and copied whole, nothing else written. An
+// image not cut at the sides (the common case) copies its segments as they
+// are: a cut worked out for every segment costs more than the copies of a
+// small image.
 template <class Copy>
 [[gnu::always_inline]] inline void blit_form_loop(const blit_span& j, Copy copy) {
     const uint32_t* rows = blit_form_rows(j.form);
@@ -90,16 +97,34 @@ template <class Copy>
     const int64_t pitch = j.pitch;
     const int32_t left = j.left, right = j.right;
     const uint32_t end_row = j.first + j.rows;
+    if (left == 0 && right == j.form->width) {
+        // Nothing cut at the sides: every segment whole.
+        for (uint32_t r = j.first; r < end_row; ++r) {
+            const blit_segment* s = segs + rows[r];
+            const blit_segment* end = segs + rows[r + 1];
+            for (; s < end; ++s) copy(d + s->x, pixels + s->pixel, s->n);
+            d += pitch;
+        }
+        return;
+    }
+    // Cut at a side: a row's segments lie left to right, so those wholly
+    // left of the window come first, then at most one across its left
+    // edge, the whole ones, and at most one across its right edge.
     for (uint32_t r = j.first; r < end_row; ++r) {
         const blit_segment* s = segs + rows[r];
         const blit_segment* end = segs + rows[r + 1];
-        for (; s < end; ++s) {
-            const int32_t x0 = s->x > left ? s->x : left;
+        while (s < end && s->x + s->n <= left) ++s;
+        if (s < end && s->x < left) {
             const int32_t e = s->x + s->n;
             const int32_t x1 = e < right ? e : right;
-            if (x0 < x1) {
-                copy(d + (x0 - left), pixels + s->pixel + (x0 - s->x), static_cast<uint32_t>(x1 - x0));
-            }
+            copy(d, pixels + s->pixel + (left - s->x), static_cast<uint32_t>(x1 - left));
+            ++s;
+        }
+        for (; s < end && s->x + s->n <= right; ++s) {
+            copy(d + (s->x - left), pixels + s->pixel, s->n);
+        }
+        if (s < end && s->x < right) {
+            copy(d + (s->x - left), pixels + s->pixel, static_cast<uint32_t>(right - s->x));
         }
         d += pitch;
     }

@@ -27,10 +27,31 @@ template <uint32_t N>
     }
 }
 
-// n of 1 or more: whole 32-byte moves, the last one ending at the segment's
-// end (it may overlap the one before); short ones as two overlapping moves.
+// n of 1 or more, by size class, each class a fixed set of moves that may
+// overlap: up to 128 bytes as two moves from the segment's start and two
+// ending at its end, no loop; only longer ones step in 32-byte moves. A
+// loop whose count changes from one segment to the next costs a
+// mispredicted branch each time it does.
 [[gnu::always_inline]] TAV_AVX2 inline void copy_avx2(uint8_t* d, const uint8_t* s, uint32_t n) {
-    if (n >= 32) {
+    if (n > 32) {
+        if (n <= 64) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 32));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), a);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 32), b);
+            return;
+        }
+        if (n <= 128) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
+            const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 64));
+            const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 32));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), a);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32), b);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 64), c);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 32), e);
+            return;
+        }
         for (uint32_t i = 0; i + 32 < n; i += 32) move_avx2<32>(d + i, s + i);
         move_avx2<32>(d + n - 32, s + n - 32);
         return;
@@ -55,11 +76,13 @@ template <uint32_t N>
     d[n - 1] = s[n - 1];
 }
 
-// Like the 32-byte form, with 64-byte moves for the long ones; short ones
-// (1 to 32 bytes) are one store under a byte mask, so that no byte past
-// the segment is written. The load may read past the segment, never past
-// the form's padding: a masked load whose masked-off bytes fall on a page
-// never touched costs a microcode assist every time.
+// Like the 32-byte form, with 64-byte moves for the ones beyond 128 bytes
+// (up to there, four 32-byte moves are faster than two of 64 bytes, which
+// cross a cache line nearly always); short ones (1 to 32 bytes) are one
+// store under a byte mask, so that no byte past the segment is written.
+// The load may read past the segment, never past the form's padding: a
+// masked load whose masked-off bytes fall on a page never touched costs a
+// microcode assist every time.
 template <uint32_t N>
 [[gnu::always_inline]] TAV_AVX512 inline void move_avx512(uint8_t* d, const uint8_t* s) {
     if constexpr (N == 64) {
@@ -78,9 +101,8 @@ template <uint32_t N>
         _mm256_mask_storeu_epi8(d, k, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
         return;
     }
-    if (n <= 64) {
-        move_avx512<32>(d, s);
-        move_avx512<32>(d + n - 32, s + n - 32);
+    if (n <= 128) {
+        copy_avx2(d, s, n);
         return;
     }
     for (uint32_t i = 0; i + 64 < n; i += 64) move_avx512<64>(d + i, s + i);
@@ -270,6 +292,23 @@ template <uint32_t CW>
     const uint64_t all = CW == 64 ? ~0ull : (1ull << CW) - 1;
     row += static_cast<int64_t>(j.first) * stride;
     const uint32_t rows = j.rows;
+
+    if (first == last && dest0 + first * static_cast<int64_t>(CW) >= 0 &&
+        dest0 + (first + 1) * static_cast<int64_t>(CW) <= pitch) {
+        // One chunk a row, inside the destination's row, as for most small
+        // images: nothing to plan.
+        const uint64_t window = column_bits(left - first * CW, right - first * CW);
+        const uint8_t* m = row + count * CW + first * (CW / 8);
+        const uint8_t* px = row + first * CW;
+        uintptr_t d = column0 + static_cast<uintptr_t>(first * CW);
+        for (uint32_t r = 0; r < rows; ++r) {
+            chunk_blend<CW>(reinterpret_cast<uint8_t*>(d), px, chunk_mask<CW>(m) & window);
+            m += stride;
+            px += stride;
+            d += static_cast<uintptr_t>(pitch);
+        }
+        return;
+    }
 
     // How each chunk of the window is written, the same in every row: at
     // `offset` from image column 0 (for its pixels and its destination

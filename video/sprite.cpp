@@ -93,13 +93,17 @@ void draw_portable(const blit_span& span) {
 // that draw them (the level was lowered after the form was made): the
 // caller then draws from the runs. `column` is the destination column of
 // image column `left`.
-bool draw_form(const blit_form* form, int64_t first, int64_t rows, uint8_t* dst,
-               uint32_t pitch, int64_t column, int64_t left, int64_t right) {
+[[gnu::always_inline]] inline bool draw_form(const blit_form* form, int64_t first,
+                                             int64_t rows, uint8_t* dst, uint32_t pitch,
+                                             int64_t column, int64_t left, int64_t right) {
     const blit_span span{form,  static_cast<uint32_t>(first), static_cast<uint32_t>(rows),
                          dst,   pitch,                        static_cast<int32_t>(left),
                          static_cast<int32_t>(right), column};
-    if (form->chunks) {
-        if (level < CPU_AVX2) return false;
+    // A form with both draws from its segments when nothing is cut at the
+    // sides.
+    const bool segments = form->pixels != 0;
+    if (form->chunks && level >= CPU_AVX2 &&
+        !(segments && left == 0 && right == form->width)) {
         if (level == CPU_AVX2) {
             blit_chunks_draw_avx2(span);
         } else {
@@ -107,6 +111,7 @@ bool draw_form(const blit_form* form, int64_t first, int64_t rows, uint8_t* dst,
         }
         return true;
     }
+    if (!segments) return false;
     switch (level) {
     case CPU_AVX512: blit_form_draw_avx512(span); break;
     case CPU_AVX2: blit_form_draw_avx2(span); break;
@@ -477,37 +482,38 @@ void keep_form(const hpx_sprite* image, uint32_t at, uint64_t size) {
     ++form_count;
 }
 
-// The chunk rows of an image (blit_form.h), at the vector levels. False
-// when they would take more than three times the image's own bytes, when
-// there is no room, or when segments draw it faster: chunks cost the same
-// whether they hold one opaque pixel or 64, and segments cost by their
-// number, so an image with many empty chunks (a sparse overlay tile, an
-// explosion's first frames) keeps its segments, and so, at AVX2, which
-// blends a chunk in 32-byte pieces, does one with more pieces than twice
-// its segments and a row each.
-bool prepare_chunks(const hpx_sprite* image, uint32_t encoded, uint32_t segments) {
+// The chunk rows of an image (blit_form.h), at the vector levels, made at
+// the end of the block: after the segments of `seg_bytes` that lie there
+// already, filed with them as one form, or, with seg_bytes 0, as a form of
+// their own. False when they would take more than three times the image's
+// own bytes (with the segments, if any), when there is no room, or when
+// segments draw it faster: chunks cost the same whether they hold one
+// opaque pixel or 64, and segments cost by their number, so an image with
+// many empty chunks (a sparse overlay tile, an explosion's first frames)
+// keeps its segments, and so, at AVX2, which blends a chunk in 32-byte
+// pieces, does one with more pieces than twice its segments and a row each.
+bool prepare_chunks(const hpx_sprite* image, uint32_t encoded, uint32_t segments,
+                    uint32_t seg_bytes) {
     const uint32_t w = hpx_width(image), h = hpx_height(image);
     if (w == 0 || h == 0) return false;
     const uint32_t chunk_w = w <= 8 ? 8 : w <= 16 ? 16 : w <= 32 ? 32 : 64;
     const uint32_t count = (w + chunk_w - 1) / chunk_w;
     const uint64_t stride = static_cast<uint64_t>(count) * (chunk_w + chunk_w / 8);
     // A chunk may be loaded shifted by up to 64 bytes either way: padding
-    // after, and before (the form ahead, or the block's own first bytes).
-    const uint64_t size = (sizeof(blit_form) + stride * h + BLIT_FORM_PAD + 7) & ~7ull;
+    // after, and before (the segments' padding, the form ahead, or the
+    // block's own first bytes).
+    const uint64_t rows_at = seg_bytes ? seg_bytes : sizeof(blit_form);
+    const uint64_t size = (rows_at + stride * h + BLIT_FORM_PAD + 7) & ~7ull;
     if (size > 3ull * encoded || size > FORM_ROOM - form_used) return false;
     const uint64_t chunks = static_cast<uint64_t>(h) * count;
     const uint64_t pieces = chunks * (chunk_w > 32 ? chunk_w / 32 : 1);
     if (level == CPU_AVX2 && pieces > 2ull * segments + h) return false;
     const uint32_t at = form_used;
     uint8_t* base = form_block + at;
-    std::memset(base, 0, static_cast<size_t>(size));
-    const blit_form form{static_cast<uint16_t>(w), static_cast<uint16_t>(h), 0,
-                         static_cast<uint32_t>(sizeof(blit_form)),
-                         static_cast<uint16_t>(chunk_w), static_cast<uint16_t>(count)};
-    std::memcpy(base, &form, sizeof form);
+    std::memset(base + rows_at, 0, static_cast<size_t>(size - rows_at));
     const uint8_t* p = image + 4;
     for (uint32_t row = 0; row < h; ++row) {
-        uint8_t* pix = base + sizeof(blit_form) + row * stride;
+        uint8_t* pix = base + rows_at + row * stride;
         uint8_t* mask = pix + count * chunk_w;
         uint32_t x = 0;
         for (;;) {
@@ -535,7 +541,7 @@ bool prepare_chunks(const hpx_sprite* image, uint32_t encoded, uint32_t segments
     // form if these rows are not kept.
     uint64_t empty = 0;
     for (uint32_t row = 0; row < h; ++row) {
-        const uint8_t* mask = base + sizeof(blit_form) + row * stride + count * chunk_w;
+        const uint8_t* mask = base + rows_at + row * stride + count * chunk_w;
         for (uint32_t c = 0; c < count; ++c) {
             bool any = false;
             for (uint32_t b = 0; b < chunk_w / 8; ++b) any |= mask[c * (chunk_w / 8) + b] != 0;
@@ -543,6 +549,12 @@ bool prepare_chunks(const hpx_sprite* image, uint32_t encoded, uint32_t segments
         }
     }
     if (4 * empty > chunks) return false;
+    blit_form form{static_cast<uint16_t>(w), static_cast<uint16_t>(h), 0, 0, 0, 0};
+    if (seg_bytes) std::memcpy(&form, base, sizeof form);
+    form.chunks = static_cast<uint32_t>(rows_at);
+    form.chunk_w = static_cast<uint16_t>(chunk_w);
+    form.chunk_count = static_cast<uint16_t>(count);
+    std::memcpy(base, &form, sizeof form);
     keep_form(image, at, size);
     return true;
 }
@@ -573,7 +585,11 @@ bool blit_prepare(const hpx_sprite* image) {
         }
     }
     const uint32_t encoded = static_cast<uint32_t>(p - image);
-    if (level >= CPU_AVX2 && prepare_chunks(image, encoded, segments)) return true;
+    // Chunk rows alone, except for an image wider than one chunk at
+    // AVX-512: there segments draw it faster whole, and chunks cut at a
+    // side, so it keeps both where they fit in three times its bytes.
+    const bool both = level >= CPU_AVX512 && w > 64;
+    if (level >= CPU_AVX2 && !both && prepare_chunks(image, encoded, segments, 0)) return true;
 
     const uint64_t head = sizeof(blit_form) + 4ull * (h + 1) + 8ull * segments;
     const uint64_t size = (head + pixels + BLIT_FORM_PAD + 7) & ~7ull;
@@ -622,6 +638,7 @@ bool blit_prepare(const hpx_sprite* image) {
     }
     rows[h] = seg;
     std::memset(out + pixel, 0, static_cast<size_t>(size - head - pixel));
+    if (both && prepare_chunks(image, encoded, segments, static_cast<uint32_t>(size))) return true;
     keep_form(image, at, size);
     return true;
 }

@@ -260,16 +260,20 @@ struct random_image {
     std::vector<std::vector<run>> rows;
 };
 
-random_image make_image(std::mt19937& rng, uint16_t max_width, uint16_t max_height) {
+// A `dense` image covers its rows nearly whole, mostly with literal runs,
+// as the game's sprites do: the kind that the blitters' chunk rows are made
+// for, and that gets both forms where it is wider than one chunk.
+random_image make_image(std::mt19937& rng, uint16_t max_width, uint16_t max_height,
+                        bool dense = false) {
     random_image img;
     img.width = static_cast<uint16_t>(rng() % (max_width + 1));
     const uint16_t h = static_cast<uint16_t>(rng() % (max_height + 1));
     img.rows.resize(h);
     for (auto& row : img.rows) {
         uint32_t left = img.width;
-        while (left > 0 && rng() % 8 != 0) {
+        while (left > 0 && (dense || rng() % 8 != 0)) {
             run r;
-            r.kind = static_cast<uint8_t>(rng() % 3);
+            r.kind = static_cast<uint8_t>(dense ? (rng() % 8 == 0 ? 0 : 1) : rng() % 3);
             const uint32_t cap = r.kind == 0 ? 255 : r.kind == 1 ? 127 : 128;
             // Long runs now and then, so that one run crosses two edges.
             const uint32_t longest = std::min(left, rng() % 4 == 0 ? cap : 12u);
@@ -364,7 +368,7 @@ TEST_F(sprite_test, blitters_match_the_reference_at_every_level) {
     std::mt19937 rng(1234 + l);
     constexpr uint16_t DW = 160, DH = 72;
     for (int trial = 0; trial < 2000; ++trial) {
-        const random_image img = make_image(rng, 150, 40);
+        const random_image img = make_image(rng, 150, 40, trial % 4 == 0);
         const bytes enc = encode(img);
         ASSERT_TRUE(hpx_check(enc.data(), static_cast<uint32_t>(enc.size()), false));
         // A form belongs to the image's address, which the next trial's
