@@ -5,6 +5,7 @@ when it holds in every run."""
 
 import argparse
 import json
+import re
 
 
 def duration(seconds):
@@ -101,18 +102,26 @@ def extra_figures(texts):
                 del cells[4]
             if len(cells) != 6:
                 continue
-            name = cells[0]
+            # A row's name may carry a figure of its own run (the seconds
+            # played, the rate measured): the runs of one figure match
+            # without their numbers.
+            key = re.sub(r"\d+\.\d+", "#", cells[0])
             met = {"yes": True, "no": False, "NO": False}.get(cells[5])
-            fig = figures.get(name)
+            fig = figures.get(key)
             if fig is None:
-                fig = figures[name] = Figure(name)
-                order.append(name)
+                fig = figures[key] = Figure(key)
+                order.append(key)
             fig.runs.append((ratio_of(cells[3]), met, cells))
     return [figures[n] for n in order], notes
 
 
 def ratios(fig):
-    return ", ".join("—" if r is None else f"{r:.2f}" for r, _, _ in fig.runs)
+    """Each run's ratio: as the other benchmarks printed it, or to 2 places."""
+    def one(ratio, cells):
+        if isinstance(cells, list):
+            return cells[3].replace("×", "").strip() or "—"
+        return f"{ratio:.2f}"
+    return ", ".join(one(r, c) for r, _, c in fig.runs)
 
 
 def main():

@@ -3,30 +3,42 @@
 // The surface is read by the window system right after each frame, so its
 // memory lies in another core's cache, and a store that goes through the
 // cache first fetches the line back. So the area is written with stores
-// that skip the cache, whole aligned lines at a time, from one area row
-// made ready in a buffer of our own that stays in the cache: everything
-// else is done once per picture row, and an area row that shows the same
-// picture row as the one above is only written again.
+// that skip the cache, whole aligned lines at a time; everything else is
+// done once per picture row, and an area row that shows the same picture
+// row as the one above is only written again. Where every area row starts
+// on a cache line, as it does in a full-screen window, the colours go from
+// the registers straight into every area row that shows them; otherwise
+// one area row is made ready in a buffer of our own that stays in the
+// cache, and streamed out from there into each of those rows.
 //
-// Making an area row ready:
-// - where the processor has AVX-512 with its byte permutes (VBMI), 64 area
-//   pixels at a time: one permute picks their palette indices out of the
-//   picture row (the area is at least as wide as the picture, so 64 area
-//   columns never reach over more than 64 picture columns), and the palette,
-//   kept as four 256-byte tables of the colours' bytes, turns them into
-//   colours with two 128-byte table lookups and a blend per byte of colour;
-// - elsewhere, or for an area narrower than the picture, each area pixel
-//   through its picture column and the palette.
+// The write takes one of three levels, the best the processor has:
+// - "avx512" (AVX-512 with its byte permutes, VBMI), 64 area pixels at a
+//   time: one permute picks their palette indices out of the picture row
+//   (the area is at least as wide as the picture, so 64 area columns never
+//   reach over more than 64 picture columns), and the palette, kept as four
+//   256-byte tables of the colours' bytes in registers, turns them into
+//   colours with two 128-byte table lookups and a blend per byte of colour
+//   (none for a byte that is the same in every colour, as the unused byte
+//   of a surface without alpha is); 64-byte streaming stores;
+// - "avx2": each picture row goes through the palette once, into 800
+//   colours in the cache, a little at a time while the row above it is
+//   being streamed out (the stores drain meanwhile), and each 8 area pixels
+//   take theirs from the 8 colours from their first picture column on with
+//   one 32-bit permute; 32-byte streaming stores;
+// - "plain", on every processor and for an area narrower than the picture:
+//   each area pixel through its picture column and the palette; 16-byte
+//   streaming stores.
 //
-// TAV_PICTURE_WRITE, read whenever the area is prepared, chooses what is
-// written, for measuring and testing: "plain" forces the second way for
-// every area; "store-limit" writes the area with constant values in the
-// same streaming stores, the most any picture write can hope for; "none"
-// writes nothing at all.
+// What scale_prepare is asked to write, for measuring and testing (the
+// game takes it from TAV_PICTURE_WRITE, picture.cpp): "avx512", "avx2" or
+// "plain" forces that level (never one above what the processor runs);
+// "store-limit" writes the area with a constant colour of varied bytes
+// (some processors write lines of zeros for less) in the widest streaming
+// stores the processor has, the most any picture write can hope for;
+// "none" writes nothing at all.
 
 #include "platform/sdl/scale.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -34,17 +46,20 @@
 #include <immintrin.h>
 #define TAV_X86 1
 #define TAV_VBMI __attribute__((target("avx2,avx512f,avx512bw,avx512vbmi")))
-#define TAV_AVX __attribute__((target("avx2")))
+#define TAV_AVX2 __attribute__((target("avx2")))
 #endif
 
 namespace {
 
 constexpr int32_t PICTURE_W = 800;
 constexpr int32_t PICTURE_H = 600;
+constexpr uint32_t LIMIT_COLOUR = 0x80A0C0E0u;
 
-enum class write_kind { picture, plain, store_limit, none };
+enum class write_kind { picture, store_limit, none };
+enum level : int { plain, avx2, avx512 };
 
 write_kind kind = write_kind::picture;
+level used = plain;  // the level of the prepared area's picture write
 uint32_t palette[256];
 int32_t area_w, area_h;
 std::vector<uint16_t> columns;  // picture column of each area column
@@ -52,13 +67,15 @@ std::vector<uint16_t> rows;     // picture row of each area row
 // One area row in the surface's format, padded to whole 64-pixel groups.
 std::vector<uint32_t> ready;
 
-write_kind asked_kind() {
-    const char* asked = std::getenv("TAV_PICTURE_WRITE");
-    if (!asked) return write_kind::picture;
-    if (std::strcmp(asked, "plain") == 0) return write_kind::plain;
-    if (std::strcmp(asked, "store-limit") == 0) return write_kind::store_limit;
-    if (std::strcmp(asked, "none") == 0) return write_kind::none;
-    return write_kind::picture;
+// The end of the run of area rows from y on that show the same picture row.
+int32_t run_end(int32_t y) {
+    int32_t next = y + 1;
+    while (next < area_h && rows[next] == rows[y]) ++next;
+    return next;
+}
+
+uint32_t* area_row(uint8_t* dst, int32_t pitch, int32_t y) {
+    return reinterpret_cast<uint32_t*>(dst + static_cast<int64_t>(y) * pitch);
 }
 
 // The plain way: each area pixel through its picture column.
@@ -70,23 +87,69 @@ void ready_plain(const uint8_t* src) {
 
 #if TAV_X86
 
-bool has_vbmi() {
+level processor_level() {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512vbmi");
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vbmi")) {
+        return avx512;
+    }
+    return __builtin_cpu_supports("avx2") ? avx2 : plain;
 }
 
-// The permute way, set up by prepare_vbmi: per group of 64 area columns,
-// its first picture column, the bytes of the picture row a load may take
-// from there, and the index of each of its pixels from that column.
-bool vbmi;  // this area goes the permute way
+// n pixels from `from` (cached) to `to` (the surface): the pixels up to
+// the first 64-byte line and after the last one with plain stores, the
+// whole lines between with streaming stores, the fence coming at the end
+// of the frame. 16-byte stores, the widest of every x86-64 processor.
+void stream_row(uint32_t* to, const uint32_t* from, int32_t n) {
+    int32_t x = 0;
+    for (; x < n && (reinterpret_cast<uintptr_t>(to + x) & 63) != 0; ++x) to[x] = from[x];
+    for (; x + 16 <= n; x += 16) {
+        for (int i = 0; i < 16; i += 4) {
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + x + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x + i)));
+        }
+    }
+    for (; x < n; ++x) to[x] = from[x];
+}
+
+TAV_AVX2 void stream_row_avx2(uint32_t* to, const uint32_t* from, int32_t n) {
+    int32_t x = 0;
+    for (; x < n && (reinterpret_cast<uintptr_t>(to + x) & 63) != 0; ++x) to[x] = from[x];
+    for (; x + 16 <= n; x += 16) {
+        for (int i = 0; i < 16; i += 8) {
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(to + x + i),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x + i)));
+        }
+    }
+    for (; x < n; ++x) to[x] = from[x];
+}
+
+TAV_VBMI void stream_row_avx512(uint32_t* to, const uint32_t* from, int32_t n) {
+    int32_t x = 0;
+    for (; x < n && (reinterpret_cast<uintptr_t>(to + x) & 63) != 0; ++x) to[x] = from[x];
+    for (; x + 16 <= n; x += 16) {
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(to + x), _mm512_loadu_si512(from + x));
+    }
+    for (; x < n; ++x) to[x] = from[x];
+}
+
+// Whether every area row starts on a 64-byte line.
+bool on_lines(const uint8_t* dst, int32_t pitch) {
+    return reinterpret_cast<uintptr_t>(dst) % 64 == 0 && pitch % 64 == 0;
+}
+
+// ---- avx512 ----
+// Per group of 64 area columns: its first picture column, the bytes of
+// the picture row a load may take from there, and the index of each of its
+// pixels from that column.
 std::vector<uint16_t> group_base;
 std::vector<uint64_t> group_load;  // load mask: bytes inside the picture row
 std::vector<uint8_t> group_pick;   // 64 per group
 alignas(64) uint8_t colour_bytes[4][256];  // byte k of each palette colour
+bool alpha_constant;  // byte 3 is the same in every palette colour
 
 // Where the 64 indices of a group go so that the byte interleaves of
-// ready_vbmi leave their colours in order: those interleaves work within
+// colours64 leave their colours in order: those interleaves work within
 // 16-byte lanes, and put the index at position 16 * lane + 4 * k + j into
 // colour 16 * k + 4 * lane + j of the group.
 uint32_t interleaved(uint32_t pos) {
@@ -94,7 +157,7 @@ uint32_t interleaved(uint32_t pos) {
     return 16 * k + 4 * lane + j;
 }
 
-void prepare_vbmi() {
+void prepare_avx512() {
     const int32_t groups = (area_w + 63) / 64;
     group_base.assign(groups, 0);
     group_load.assign(groups, 0);
@@ -113,182 +176,292 @@ void prepare_vbmi() {
     for (int k = 0; k < 4; ++k) {
         for (int i = 0; i < 256; ++i) colour_bytes[k][i] = static_cast<uint8_t>(palette[i] >> (8 * k));
     }
+    alpha_constant = true;
+    for (int i = 1; i < 256; ++i) alpha_constant &= colour_bytes[3][i] == colour_bytes[3][0];
 }
 
-// n pixels from `from` (cached) to `to` (the surface): the pixels up to
-// the first 64-byte line and after the last one with plain stores, the
-// whole lines between with streaming stores of 16 bytes (the baseline
-// processor has nothing wider), the fence coming at the end of the frame.
-void stream_row(uint32_t* to, const uint32_t* from, int32_t n) {
-    int32_t x = 0;
-    for (; x < n && (reinterpret_cast<uintptr_t>(to + x) & 63) != 0; ++x) to[x] = from[x];
-    for (; x + 16 <= n; x += 16) {
-        for (int i = 0; i < 16; i += 4) {
-            _mm_stream_si128(reinterpret_cast<__m128i*>(to + x + i),
-                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x + i)));
-        }
-    }
-    for (; x < n; ++x) to[x] = from[x];
-}
+// The palette's byte planes, loaded once a frame into registers.
+struct byte_tables {
+    __m512i t[4][4];
+};
 
-// The same with whole 64-byte streaming stores.
-TAV_VBMI void stream_row_wide(uint32_t* to, const uint32_t* from, int32_t n) {
-    int32_t x = 0;
-    for (; x < n && (reinterpret_cast<uintptr_t>(to + x) & 63) != 0; ++x) to[x] = from[x];
-    for (; x + 16 <= n; x += 16) {
-        _mm512_stream_si512(reinterpret_cast<__m512i*>(to + x), _mm512_loadu_si512(from + x));
-    }
-    for (; x < n; ++x) to[x] = from[x];
+[[gnu::always_inline]] TAV_VBMI inline __m512i plane(const __m512i t[4], __m512i index,
+                                                     __mmask64 high) {
+    const __m512i lo = _mm512_permutex2var_epi8(t[0], index, t[1]);
+    const __m512i hi = _mm512_permutex2var_epi8(t[2], index, t[3]);
+    return _mm512_mask_blend_epi8(high, lo, hi);
 }
 
 // The colours of the 64 area pixels of group g, in order, as four vectors
 // of 16.
-struct group_tables {
-    __m512i table[4][4];
-    bool constant[4];  // that byte is the same in every palette colour
-    __m512i fixed[4];  // and this is it
-};
-
-[[gnu::always_inline]] TAV_VBMI inline void load_tables(group_tables& t) {
-    for (int k = 0; k < 4; ++k) {
-        for (int q = 0; q < 4; ++q) t.table[k][q] = _mm512_load_si512(colour_bytes[k] + 64 * q);
-        t.constant[k] = true;
-        for (int i = 1; i < 256; ++i) t.constant[k] &= colour_bytes[k][i] == colour_bytes[k][0];
-        t.fixed[k] = _mm512_set1_epi8(static_cast<char>(colour_bytes[k][0]));
-    }
-}
-
-[[gnu::always_inline]] TAV_VBMI inline void group_colours(const group_tables& t, int32_t g,
-                                                          const uint8_t* src, __m512i out[4]) {
+template <bool ALPHA_CONSTANT>
+[[gnu::always_inline]] TAV_VBMI inline void colours64(const byte_tables& b, __m512i alpha,
+                                                      const uint8_t* src, int32_t g, __m512i& c0,
+                                                      __m512i& c1, __m512i& c2, __m512i& c3) {
     const __m512i row = _mm512_maskz_loadu_epi8(group_load[g], src + group_base[g]);
     const __m512i pick = _mm512_loadu_si512(group_pick.data() + 64 * g);
     // (The zeroing form: GCC 12 takes the plain one's undefined
     // pass-through for an uninitialised value.)
     const __m512i index = _mm512_maskz_permutexvar_epi8(~0ull, pick, row);
     const __mmask64 high = _mm512_movepi8_mask(index);
-    __m512i plane[4];
+    const __m512i p0 = plane(b.t[0], index, high);
+    const __m512i p1 = plane(b.t[1], index, high);
+    const __m512i p2 = plane(b.t[2], index, high);
+    const __m512i p3 = ALPHA_CONSTANT ? alpha : plane(b.t[3], index, high);
+    const __m512i b01lo = _mm512_unpacklo_epi8(p0, p1);
+    const __m512i b01hi = _mm512_unpackhi_epi8(p0, p1);
+    const __m512i b23lo = _mm512_unpacklo_epi8(p2, p3);
+    const __m512i b23hi = _mm512_unpackhi_epi8(p2, p3);
+    c0 = _mm512_unpacklo_epi16(b01lo, b23lo);
+    c1 = _mm512_unpackhi_epi16(b01lo, b23lo);
+    c2 = _mm512_unpacklo_epi16(b01hi, b23hi);
+    c3 = _mm512_unpackhi_epi16(b01hi, b23hi);
+}
+
+template <bool ALPHA_CONSTANT>
+TAV_VBMI void picture_avx512_with(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
+    byte_tables b;
     for (int k = 0; k < 4; ++k) {
-        // The byte that a surface without alpha leaves the same everywhere
-        // costs no lookup.
-        if (t.constant[k]) {
-            plane[k] = t.fixed[k];
-            continue;
-        }
-        const __m512i lo = _mm512_permutex2var_epi8(t.table[k][0], index, t.table[k][1]);
-        const __m512i hi = _mm512_permutex2var_epi8(t.table[k][2], index, t.table[k][3]);
-        plane[k] = _mm512_mask_blend_epi8(high, lo, hi);
+        for (int q = 0; q < 4; ++q) b.t[k][q] = _mm512_load_si512(colour_bytes[k] + 64 * q);
     }
-    const __m512i b01lo = _mm512_unpacklo_epi8(plane[0], plane[1]);
-    const __m512i b01hi = _mm512_unpackhi_epi8(plane[0], plane[1]);
-    const __m512i b23lo = _mm512_unpacklo_epi8(plane[2], plane[3]);
-    const __m512i b23hi = _mm512_unpackhi_epi8(plane[2], plane[3]);
-    out[0] = _mm512_unpacklo_epi16(b01lo, b23lo);
-    out[1] = _mm512_unpackhi_epi16(b01lo, b23lo);
-    out[2] = _mm512_unpacklo_epi16(b01hi, b23hi);
-    out[3] = _mm512_unpackhi_epi16(b01hi, b23hi);
-}
-
-// One picture row into `ready`.
-TAV_VBMI void ready_vbmi(const group_tables& t, const uint8_t* src) {
+    const __m512i alpha = _mm512_set1_epi8(static_cast<char>(colour_bytes[3][0]));
+    const bool lines = on_lines(dst, pitch);
     const int32_t groups = static_cast<int32_t>(group_base.size());
-    for (int32_t g = 0; g < groups; ++g) {
-        __m512i c[4];
-        group_colours(t, g, src, c);
-        for (int i = 0; i < 4; ++i) _mm512_storeu_si512(ready.data() + 64 * g + 16 * i, c[i]);
-    }
-}
-
-// The whole area the permute way. Where every area row starts on a cache
-// line, as it does in a full-screen window, each group goes from the
-// registers straight into every area row that shows its picture row;
-// otherwise each picture row is made ready first and then streamed out.
-TAV_VBMI void picture_vbmi(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
-    group_tables t;
-    load_tables(t);
-    const bool lines = reinterpret_cast<uintptr_t>(dst) % 64 == 0 && pitch % 64 == 0;
-    const int32_t whole = area_w / 64;  // groups wholly inside the area
+    const int32_t whole = lines ? area_w / 64 : 0;  // groups streamed from the registers
     for (int32_t y = 0; y < area_h;) {
-        int32_t next = y + 1;
-        while (next < area_h && rows[next] == rows[y]) ++next;
+        const int32_t next = run_end(y);
         const uint8_t* src = screen + static_cast<size_t>(rows[y]) * PICTURE_W;
-        if (!lines) {
-            ready_vbmi(t, src);
-            for (int32_t r = y; r < next; ++r) {
-                stream_row_wide(reinterpret_cast<uint32_t*>(dst + static_cast<int64_t>(r) * pitch),
-                                ready.data(), area_w);
-            }
-            y = next;
-            continue;
-        }
         for (int32_t g = 0; g < whole; ++g) {
-            __m512i c[4];
-            group_colours(t, g, src, c);
+            __m512i c0, c1, c2, c3;
+            colours64<ALPHA_CONSTANT>(b, alpha, src, g, c0, c1, c2, c3);
             for (int32_t r = y; r < next; ++r) {
-                auto* to = reinterpret_cast<__m512i*>(dst + static_cast<int64_t>(r) * pitch +
-                                                      256 * static_cast<int64_t>(g));
-                for (int i = 0; i < 4; ++i) _mm512_stream_si512(to + i, c[i]);
+                auto* to = reinterpret_cast<__m512i*>(area_row(dst, pitch, r) + 64 * g);
+                _mm512_stream_si512(to, c0);
+                _mm512_stream_si512(to + 1, c1);
+                _mm512_stream_si512(to + 2, c2);
+                _mm512_stream_si512(to + 3, c3);
             }
         }
-        if (whole * 64 < area_w) {
-            __m512i c[4];
-            group_colours(t, whole, src, c);
-            for (int i = 0; i < 4; ++i) _mm512_storeu_si512(ready.data() + 16 * i, c[i]);
+        if (whole < groups) {
+            for (int32_t g = whole; g < groups; ++g) {
+                __m512i c0, c1, c2, c3;
+                colours64<ALPHA_CONSTANT>(b, alpha, src, g, c0, c1, c2, c3);
+                uint32_t* to = ready.data() + 64 * (g - whole);
+                _mm512_storeu_si512(to, c0);
+                _mm512_storeu_si512(to + 16, c1);
+                _mm512_storeu_si512(to + 32, c2);
+                _mm512_storeu_si512(to + 48, c3);
+            }
             for (int32_t r = y; r < next; ++r) {
-                stream_row_wide(reinterpret_cast<uint32_t*>(dst + static_cast<int64_t>(r) * pitch +
-                                                            256 * static_cast<int64_t>(whole)),
-                                ready.data(), area_w - whole * 64);
+                stream_row_avx512(area_row(dst, pitch, r) + 64 * whole, ready.data(),
+                                  area_w - 64 * whole);
             }
         }
         y = next;
     }
 }
 
-// The store limit: the same lines written with a constant, in 32-byte
-// streaming stores (16-byte ones where the processor has no AVX2).
-TAV_AVX void fill_row_avx2(uint32_t* to, int32_t n) {
-    int32_t x = 0;
-    for (; x < n && (reinterpret_cast<uintptr_t>(to + x) & 63) != 0; ++x) to[x] = 0;
-    const __m256i zero = _mm256_setzero_si256();
-    for (; x + 16 <= n; x += 16) {
-        _mm256_stream_si256(reinterpret_cast<__m256i*>(to + x), zero);
-        _mm256_stream_si256(reinterpret_cast<__m256i*>(to + x + 8), zero);
+void picture_avx512(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
+    if (alpha_constant) {
+        picture_avx512_with<true>(dst, pitch, screen);
+    } else {
+        picture_avx512_with<false>(dst, pitch, screen);
     }
-    for (; x < n; ++x) to[x] = 0;
 }
 
-void fill_row(uint32_t* to, int32_t n) {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
-        fill_row_avx2(to, n);
-        return;
+// ---- avx2 ----
+// Per group of 8 area columns: its first picture column and each pixel's
+// picture column from there (8 area columns never reach over more than 8
+// picture columns), 4 bits each, so that a group's pick is one 4-byte load.
+std::vector<uint16_t> eight_base;
+std::vector<uint32_t> eight_pick;
+// Two picture rows through the palette, each with room for a group's load
+// past its end: the one being written, and the next one, which goes
+// through the palette a little at a time between the streaming stores of
+// the one being written, so that the work is done while the stores drain.
+alignas(32) uint32_t row_colours[2][PICTURE_W + 8];
+
+void prepare_avx2() {
+    const int32_t groups = (area_w + 7) / 8;
+    eight_base.assign(groups, 0);
+    eight_pick.assign(groups, 0);
+    for (int32_t g = 0; g < groups; ++g) {
+        const int32_t base = columns[8 * g];
+        eight_base[g] = static_cast<uint16_t>(base);
+        for (int32_t i = 0; i < 8; ++i) {
+            const int32_t x = 8 * g + i;
+            const uint32_t pick = x < area_w ? static_cast<uint32_t>(columns[x] - base) : 0;
+            eight_pick[g] |= pick << (4 * i);
+        }
     }
+}
+
+// Picture columns [from, to) of `src` through the palette into `out`, 8 at
+// a time, in one 32-byte store each.
+[[gnu::always_inline]] TAV_AVX2 inline void through_palette(const uint8_t* src, uint32_t* out,
+                                                            int32_t from, int32_t to) {
+    for (int32_t x = from; x < to; x += 8) {
+        uint64_t e;
+        std::memcpy(&e, src + x, 8);
+        __m128i lo = _mm_cvtsi32_si128(static_cast<int>(palette[e & 0xFF]));
+        lo = _mm_insert_epi32(lo, static_cast<int>(palette[(e >> 8) & 0xFF]), 1);
+        lo = _mm_insert_epi32(lo, static_cast<int>(palette[(e >> 16) & 0xFF]), 2);
+        lo = _mm_insert_epi32(lo, static_cast<int>(palette[(e >> 24) & 0xFF]), 3);
+        __m128i hi = _mm_cvtsi32_si128(static_cast<int>(palette[(e >> 32) & 0xFF]));
+        hi = _mm_insert_epi32(hi, static_cast<int>(palette[(e >> 40) & 0xFF]), 1);
+        hi = _mm_insert_epi32(hi, static_cast<int>(palette[(e >> 48) & 0xFF]), 2);
+        hi = _mm_insert_epi32(hi, static_cast<int>(palette[(e >> 56) & 0xFF]), 3);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out + x), _mm256_set_m128i(hi, lo));
+    }
+}
+
+[[gnu::always_inline]] TAV_AVX2 inline __m256i colours8(const uint32_t* colours, int32_t g) {
+    const __m256i from =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + eight_base[g]));
+    // The permute reads the low 3 bits of each.
+    const __m256i pick = _mm256_srlv_epi32(_mm256_set1_epi32(static_cast<int>(eight_pick[g])),
+                                           _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28));
+    return _mm256_permutevar8x32_epi32(from, pick);
+}
+
+TAV_AVX2 void picture_avx2(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
+    const bool lines = on_lines(dst, pitch);
+    const int32_t groups = static_cast<int32_t>(eight_base.size());
+    const int32_t whole = lines ? area_w / 16 * 2 : 0;  // groups streamed from the registers
+    int32_t now = 0;  // row_colours[now] holds the picture row being written
+    if (area_h > 0) through_palette(screen + static_cast<size_t>(rows[0]) * PICTURE_W,
+                                    row_colours[0], 0, PICTURE_W);
+    for (int32_t y = 0; y < area_h;) {
+        const int32_t next = run_end(y);
+        const uint32_t* colours = row_colours[now];
+        uint32_t* coming = row_colours[1 - now];
+        // The next run's picture row, 16 columns for each line written.
+        const uint8_t* src = next < area_h ? screen + static_cast<size_t>(rows[next]) * PICTURE_W
+                                           : nullptr;
+        int32_t done = src ? 0 : PICTURE_W;  // its columns through the palette so far
+        for (int32_t g = 0; g < whole; g += 2) {
+            const __m256i c0 = colours8(colours, g);
+            const __m256i c1 = colours8(colours, g + 1);
+            for (int32_t r = y; r < next; ++r) {
+                auto* to = reinterpret_cast<__m256i*>(area_row(dst, pitch, r) + 8 * g);
+                _mm256_stream_si256(to, c0);
+                _mm256_stream_si256(to + 1, c1);
+            }
+            if (done < PICTURE_W) {
+                through_palette(src, coming, done, done + 16);
+                done += 16;
+            }
+        }
+        if (whole < groups) {
+            for (int32_t g = whole; g < groups; ++g) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(ready.data() + 8 * (g - whole)),
+                                    colours8(colours, g));
+            }
+            for (int32_t r = y; r < next; ++r) {
+                stream_row_avx2(area_row(dst, pitch, r) + 8 * whole, ready.data(),
+                                area_w - 8 * whole);
+            }
+        }
+        if (done < PICTURE_W) through_palette(src, coming, done, PICTURE_W);
+        now = 1 - now;
+        y = next;
+    }
+}
+
+// ---- the store limit ----
+void fill_row(uint32_t* to, int32_t n) {
     int32_t x = 0;
-    for (; x < n && (reinterpret_cast<uintptr_t>(to + x) & 63) != 0; ++x) to[x] = 0;
-    const __m128i zero = _mm_setzero_si128();
-    for (; x + 4 <= n; x += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(to + x), zero);
-    for (; x < n; ++x) to[x] = 0;
+    for (; x < n && (reinterpret_cast<uintptr_t>(to + x) & 63) != 0; ++x) to[x] = LIMIT_COLOUR;
+    const __m128i c = _mm_set1_epi32(static_cast<int>(LIMIT_COLOUR));
+    for (; x + 4 <= n; x += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(to + x), c);
+    for (; x < n; ++x) to[x] = LIMIT_COLOUR;
+}
+
+TAV_AVX2 void fill_row_avx2(uint32_t* to, int32_t n) {
+    int32_t x = 0;
+    for (; x < n && (reinterpret_cast<uintptr_t>(to + x) & 63) != 0; ++x) to[x] = LIMIT_COLOUR;
+    const __m256i c = _mm256_set1_epi32(static_cast<int>(LIMIT_COLOUR));
+    for (; x + 16 <= n; x += 16) {
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(to + x), c);
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(to + x + 8), c);
+    }
+    for (; x < n; ++x) to[x] = LIMIT_COLOUR;
+}
+
+TAV_VBMI void fill_row_avx512(uint32_t* to, int32_t n) {
+    int32_t x = 0;
+    for (; x < n && (reinterpret_cast<uintptr_t>(to + x) & 63) != 0; ++x) to[x] = LIMIT_COLOUR;
+    const __m512i c = _mm512_set1_epi32(static_cast<int>(LIMIT_COLOUR));
+    for (; x + 16 <= n; x += 16) _mm512_stream_si512(reinterpret_cast<__m512i*>(to + x), c);
+    for (; x < n; ++x) to[x] = LIMIT_COLOUR;
+}
+
+void store_limit(uint8_t* dst, int32_t pitch, level widest) {
+    for (int32_t y = 0; y < area_h; ++y) {
+        uint32_t* to = area_row(dst, pitch, y);
+        if (widest == avx512) {
+            fill_row_avx512(to, area_w);
+        } else if (widest == avx2) {
+            fill_row_avx2(to, area_w);
+        } else {
+            fill_row(to, area_w);
+        }
+    }
 }
 
 void fence() { _mm_sfence(); }
 
 #else  // a processor without streaming stores that we know of
 
-bool has_vbmi() { return false; }
-constexpr bool vbmi = false;
-void prepare_vbmi() {}
-void picture_vbmi(uint8_t*, int32_t, const uint8_t*) {}
+level processor_level() { return plain; }
+void prepare_avx512() {}
+void prepare_avx2() {}
+void picture_avx512(uint8_t*, int32_t, const uint8_t*) {}
+void picture_avx2(uint8_t*, int32_t, const uint8_t*) {}
 void stream_row(uint32_t* to, const uint32_t* from, int32_t n) {
     std::memcpy(to, from, static_cast<size_t>(n) * 4);
 }
-void fill_row(uint32_t* to, int32_t n) { std::memset(to, 0, static_cast<size_t>(n) * 4); }
+void store_limit(uint8_t* dst, int32_t pitch, level) {
+    for (int32_t y = 0; y < area_h; ++y) {
+        uint32_t* to = area_row(dst, pitch, y);
+        for (int32_t x = 0; x < area_w; ++x) to[x] = LIMIT_COLOUR;
+    }
+}
 void fence() {}
 
 #endif
 
+const level processor = processor_level();
+
+void picture_plain(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
+    for (int32_t y = 0; y < area_h;) {
+        const int32_t next = run_end(y);
+        ready_plain(screen + static_cast<size_t>(rows[y]) * PICTURE_W);
+        for (int32_t r = y; r < next; ++r) {
+            stream_row(area_row(dst, pitch, r), ready.data(), area_w);
+        }
+        y = next;
+    }
+}
+
+// What `a` asks for: the kind of write, and the highest level the picture
+// may take.
+write_kind asked(const char* a, level& highest) {
+    highest = processor;
+    if (!a) return write_kind::picture;
+    if (std::strcmp(a, "store-limit") == 0) return write_kind::store_limit;
+    if (std::strcmp(a, "none") == 0) return write_kind::none;
+    if (std::strcmp(a, "plain") == 0) highest = plain;
+    if (std::strcmp(a, "avx2") == 0 && processor > avx2) highest = avx2;
+    return write_kind::picture;
+}
+
 }  // namespace
 
-void scale_prepare(const uint32_t* surface_palette, int32_t out_w, int32_t out_h) {
-    kind = asked_kind();
+void scale_prepare(const uint32_t* surface_palette, int32_t out_w, int32_t out_h,
+                   const char* write) {
+    level highest;
+    kind = asked(write, highest);
     std::memcpy(palette, surface_palette, sizeof palette);
     area_w = out_w > 0 ? out_w : 0;
     area_h = out_h > 0 ? out_h : 0;
@@ -301,35 +474,42 @@ void scale_prepare(const uint32_t* surface_palette, int32_t out_w, int32_t out_h
         rows[y] = static_cast<uint16_t>(static_cast<int64_t>(y) * PICTURE_H / area_h);
     }
     ready.assign(static_cast<size_t>((area_w + 63) / 64) * 64, 0);
-    static const bool processor_has_vbmi = has_vbmi();
-    // Narrower than the picture, 64 area columns can reach over more than
-    // one load of picture columns.
-    const bool permutes = processor_has_vbmi && kind == write_kind::picture && area_w >= PICTURE_W;
-#if TAV_X86
-    vbmi = permutes;
-#endif
-    if (permutes) prepare_vbmi();
+    // Narrower than the picture, a group of area columns can reach over
+    // more picture columns than one load holds.
+    used = area_w >= PICTURE_W ? highest : plain;
+    if (kind != write_kind::picture) return;
+    if (used == avx512) prepare_avx512();
+    if (used == avx2) prepare_avx2();
 }
 
 void scale_picture(uint8_t* dst, int32_t dst_pitch, const uint8_t* screen) {
-    if (kind == write_kind::none) return;
-    if (vbmi) {
-        picture_vbmi(dst, dst_pitch, screen);
-        fence();
+    switch (kind) {
+    case write_kind::none:
         return;
-    }
-    int32_t shown = -1;  // the picture row that `ready` holds
-    for (int32_t y = 0; y < area_h; ++y) {
-        uint32_t* to = reinterpret_cast<uint32_t*>(dst + static_cast<int64_t>(y) * dst_pitch);
-        if (kind == write_kind::store_limit) {
-            fill_row(to, area_w);
-            continue;
+    case write_kind::store_limit:
+        store_limit(dst, dst_pitch, processor);
+        break;
+    case write_kind::picture:
+        if (used == avx512) {
+            picture_avx512(dst, dst_pitch, screen);
+        } else if (used == avx2) {
+            picture_avx2(dst, dst_pitch, screen);
+        } else {
+            picture_plain(dst, dst_pitch, screen);
         }
-        if (rows[y] != shown) {
-            shown = rows[y];
-            ready_plain(screen + static_cast<size_t>(shown) * PICTURE_W);
-        }
-        stream_row(to, ready.data(), area_w);
+        break;
     }
     fence();
+}
+
+const char* scale_write_name() {
+    switch (kind) {
+    case write_kind::none:
+        return "none";
+    case write_kind::store_limit:
+        return "store-limit";
+    case write_kind::picture:
+        break;
+    }
+    return used == avx512 ? "avx512" : used == avx2 ? "avx2" : "plain";
 }

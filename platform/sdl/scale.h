@@ -7,10 +7,17 @@
 // Called by the picture path whenever the window's surface, its size or the
 // palette changed: `palette` is the 256 colours already in the surface's
 // pixel format; the picture (800 x 600) is to fill an area of
-// out_w x out_h pixels.
-void scale_prepare(const uint32_t* palette, int32_t out_w, int32_t out_h);
+// out_w x out_h pixels. `write` is null for the picture at the best level
+// the processor has, or names what to write instead, for measuring and
+// testing: a level ("avx512", "avx2", "plain"; never one above the
+// processor's), "store-limit" (a constant over the same area in the widest
+// streaming stores) or "none".
+void scale_prepare(const uint32_t* palette, int32_t out_w, int32_t out_h, const char* write);
 // Called by the picture path once a frame: writes the out_w x out_h area
 // whose top-left pixel is at `dst` (rows `dst_pitch` bytes apart) from the
 // 800 x 600 palette indices at `screen` (pitch 800), nearest neighbour;
 // ends with whatever fence its stores need.
 void scale_picture(uint8_t* dst, int32_t dst_pitch, const uint8_t* screen);
+// What the prepared area's write is: its level ("avx512", "avx2" or
+// "plain"), or "store-limit" or "none" when asked for one of those.
+const char* scale_write_name();

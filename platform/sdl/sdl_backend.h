@@ -18,6 +18,9 @@ void sdl_save_picture();
 // Called by the window when the renderer's device was reset: its texture
 // is gone and is made again (picture.cpp).
 void sdl_picture_lost();
+// Called at the end of the process: the scaled write's time goes to the
+// file TAV_PICTURE_TIME names, if it does (picture.cpp).
+void sdl_picture_report();
 // Called at the end of the process: the audio thread stops (sound.cpp).
 void sdl_close_audio();
 // Called by main before WinMain: SDL's events.

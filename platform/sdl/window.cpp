@@ -238,6 +238,7 @@ void sdl_start_up() {
 // audio thread must be gone before SDL and the ring are.
 void sdl_shut_down() {
     backend_stop_ticks();
+    sdl_picture_report();
     sdl_close_audio();
     SDL_Quit();
 }
