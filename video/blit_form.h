@@ -40,11 +40,11 @@ struct blit_form {
     uint16_t height;
     uint32_t pixels;  // segments: offset of the pixel block from the form's start; else 0
     uint32_t chunks;  // chunk rows: their offset from the form's start; else 0
-    uint16_t chunk_w;
+    uint8_t chunk_w;
+    uint8_t longest;  // segments: the longest segment's pixels, at most 255 (0: none)
     uint16_t chunk_count;
-    uint16_t longest;  // segments: the longest segment's pixels (0 when there are none)
-    uint16_t spare;    // 0
 };
+static_assert(sizeof(blit_form) == 16);
 
 // The bytes of one row of chunks.
 inline uint32_t blit_chunk_stride(const blit_form* f) {

@@ -583,10 +583,10 @@ bool prepare_chunks(const hpx_sprite* image, uint32_t encoded, uint32_t segments
         }
     }
     if (4 * empty > chunks) return false;
-    blit_form form{static_cast<uint16_t>(w), static_cast<uint16_t>(h), 0, 0, 0, 0, 0, 0};
+    blit_form form{static_cast<uint16_t>(w), static_cast<uint16_t>(h), 0, 0, 0, 0, 0};
     if (seg_bytes) std::memcpy(&form, base, sizeof form);
     form.chunks = static_cast<uint32_t>(rows_at);
-    form.chunk_w = static_cast<uint16_t>(chunk_w);
+    form.chunk_w = static_cast<uint8_t>(chunk_w);
     form.chunk_count = static_cast<uint16_t>(count);
     std::memcpy(base, &form, sizeof form);
     keep_form(image, at, size);
@@ -633,7 +633,7 @@ bool blit_prepare(const hpx_sprite* image) {
     const uint32_t at = form_used;
     uint8_t* base = form_block + at;
     blit_form form{static_cast<uint16_t>(w), static_cast<uint16_t>(h),
-                   static_cast<uint32_t>(head), 0, 0, 0, 0, 0};
+                   static_cast<uint32_t>(head), 0, 0, 0, 0};
     auto* rows = reinterpret_cast<uint32_t*>(base + sizeof form);
     auto* segs = reinterpret_cast<blit_segment*>(rows + h + 1);
     uint8_t* out = base + head;
@@ -671,7 +671,8 @@ bool blit_prepare(const hpx_sprite* image) {
     }
     rows[h] = seg;
     for (uint32_t i = 0; i < seg; ++i) {
-        if (segs[i].n > form.longest) form.longest = segs[i].n;
+        const uint32_t n = segs[i].n < 255 ? segs[i].n : 255;
+        if (n > form.longest) form.longest = static_cast<uint8_t>(n);
     }
     std::memcpy(base, &form, sizeof form);
     std::memset(out + pixel, 0, static_cast<size_t>(size - head - pixel));
