@@ -85,17 +85,27 @@ cpu_level chosen_level() {
     return blit_set_level(cpu_best());
 }
 
-// The portable level's copies of a segment. An image with segments of 96
-// pixels or more sends those to the library's copy, which moves more than
-// 16 bytes at a time where the processor can and costs less than the call
-// from about that length on; the others keep the call out of their loop,
-// which would otherwise keep fewer of its values in registers. Each loop is
-// a function of its own: the two side by side in one function moved the
-// cut images' speed by a fifth, as where the loops lay changed.
-template <bool LONG>
+// The portable level's copies of a segment, one for each image, chosen by
+// its longest segment (a cut only shortens them). Segments of 3 pixels or
+// fewer take three byte moves, without a branch. An image with segments of
+// 96 pixels or more sends those to the library's copy, which moves more
+// than 16 bytes at a time where the processor can and costs less than the
+// call from about that length on; the others keep the call out of their
+// loop, which would otherwise keep fewer of its values in registers. Each
+// loop is a function of its own: side by side in one function, where they
+// lay moved the cut images' speed by a fifth.
+enum plain_copy : uint8_t { COPY_TINY, COPY_SHORT, COPY_LONG };
+
+template <plain_copy C>
 [[gnu::noinline]] void draw_plain(const blit_span& span) {
     blit_form_loop(span, [](uint8_t* d, const uint8_t* s, uint32_t n) {
-        if (LONG && n >= 96) {
+        if constexpr (C == COPY_TINY) {
+            d[0] = s[0];
+            d[n >> 1] = s[n >> 1];
+            d[n - 1] = s[n - 1];
+            return;
+        }
+        if (C == COPY_LONG && n >= 96) {
             std::memcpy(d, s, n);
             return;
         }
@@ -103,11 +113,14 @@ template <bool LONG>
     });
 }
 
-void draw_portable(const blit_span& span) {
-    if (span.form->longest >= 96) {
-        draw_plain<true>(span);
+[[gnu::always_inline]] inline void draw_portable(const blit_span& span) {
+    const uint32_t longest = span.form->longest;
+    if (longest <= 3) {
+        draw_plain<COPY_TINY>(span);
+    } else if (longest < 96) {
+        draw_plain<COPY_SHORT>(span);
     } else {
-        draw_plain<false>(span);
+        draw_plain<COPY_LONG>(span);
     }
 }
 
