@@ -35,6 +35,9 @@
 // "store-limit" writes the area with a constant colour of varied bytes
 // (some processors write lines of zeros for less) in the widest streaming
 // stores the processor has, the most any picture write can hope for;
+// "store-limit-avx2" and "store-limit-plain" the same in the stores of
+// that level (32 and 16 bytes), the limit of a processor that has no
+// wider ones;
 // "none" writes nothing at all.
 
 #include "platform/sdl/scale.h"
@@ -432,6 +435,7 @@ void fence() {}
 #endif
 
 const level processor = processor_level();
+level limit_level = processor;  // the stores the store limit writes with
 
 void picture_plain(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
     for (int32_t y = 0; y < area_h;) {
@@ -448,8 +452,17 @@ void picture_plain(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
 // may take.
 write_kind asked(const char* a, level& highest) {
     highest = processor;
+    limit_level = processor;
     if (!a) return write_kind::picture;
     if (std::strcmp(a, "store-limit") == 0) return write_kind::store_limit;
+    if (std::strcmp(a, "store-limit-avx2") == 0) {
+        limit_level = processor > avx2 ? avx2 : processor;
+        return write_kind::store_limit;
+    }
+    if (std::strcmp(a, "store-limit-plain") == 0) {
+        limit_level = plain;
+        return write_kind::store_limit;
+    }
     if (std::strcmp(a, "none") == 0) return write_kind::none;
     if (std::strcmp(a, "plain") == 0) highest = plain;
     if (std::strcmp(a, "avx2") == 0 && processor > avx2) highest = avx2;
@@ -487,7 +500,7 @@ void scale_picture(uint8_t* dst, int32_t dst_pitch, const uint8_t* screen) {
     case write_kind::none:
         return;
     case write_kind::store_limit:
-        store_limit(dst, dst_pitch, processor);
+        store_limit(dst, dst_pitch, limit_level);
         break;
     case write_kind::picture:
         if (used == avx512) {
@@ -507,7 +520,8 @@ const char* scale_write_name() {
     case write_kind::none:
         return "none";
     case write_kind::store_limit:
-        return "store-limit";
+        if (limit_level == processor) return "store-limit";
+        return limit_level == avx2 ? "store-limit-avx2" : "store-limit-plain";
     case write_kind::picture:
         break;
     }

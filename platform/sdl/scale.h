@@ -11,7 +11,8 @@
 // the processor has, or names what to write instead, for measuring and
 // testing: a level ("avx512", "avx2", "plain"; never one above the
 // processor's), "store-limit" (a constant over the same area in the widest
-// streaming stores) or "none".
+// streaming stores), "store-limit-avx2" or "store-limit-plain" (the same
+// in that level's 32- or 16-byte stores) or "none".
 void scale_prepare(const uint32_t* palette, int32_t out_w, int32_t out_h, const char* write);
 // Called by the picture path once a frame: writes the out_w x out_h area
 // whose top-left pixel is at `dst` (rows `dst_pitch` bytes apart) from the
@@ -19,5 +20,6 @@ void scale_prepare(const uint32_t* palette, int32_t out_w, int32_t out_h, const 
 // ends with whatever fence its stores need.
 void scale_picture(uint8_t* dst, int32_t dst_pitch, const uint8_t* screen);
 // What the prepared area's write is: its level ("avx512", "avx2" or
-// "plain"), or "store-limit" or "none" when asked for one of those.
+// "plain"), or the store limit asked for ("store-limit-avx2" where it was
+// written in narrower stores than the processor's widest), or "none".
 const char* scale_write_name();

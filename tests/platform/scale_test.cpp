@@ -84,4 +84,27 @@ TEST(scale_test, every_size_gives_the_plain_nearest_neighbour_pixels) {
     }
 }
 
+// The store limits, the yardstick of the benchmarks: one colour over
+// exactly the area, in whichever stores they are asked for, even where the
+// area's rows start off a 64-byte line and end inside one.
+TEST(scale_test, every_store_limit_covers_exactly_the_area) {
+    const std::vector<uint32_t> palette(256, 0);
+    const std::vector<uint8_t> screen(static_cast<size_t>(W) * H, 0);
+    const int32_t w = 1023, h = 7, left = 3, pitch_px = 1040;
+    for (const char* way : {"store-limit", "store-limit-avx2", "store-limit-plain"}) {
+        std::vector<uint32_t> surface(static_cast<size_t>(pitch_px) * (h + 1), GUARD);
+        scale_prepare(palette.data(), w, h, way);
+        scale_picture(reinterpret_cast<uint8_t*>(surface.data() + left), pitch_px * 4,
+                      screen.data());
+        const uint32_t colour = surface[left];
+        EXPECT_NE(colour, GUARD) << way;
+        for (size_t i = 0; i < surface.size(); ++i) {
+            const int32_t y = static_cast<int32_t>(i / pitch_px);
+            const int32_t x = static_cast<int32_t>(i % pitch_px) - left;
+            const bool inside = y < h && x >= 0 && x < w;
+            ASSERT_EQ(surface[i], inside ? colour : GUARD) << way << ", pixel " << i;
+        }
+    }
+}
+
 }  // namespace
