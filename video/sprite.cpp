@@ -508,6 +508,40 @@ const hpx_sprite* hpx_find(const char* name) {
 
 namespace {
 
+// Walks the runs of a checked image's h rows, for making its forms:
+// row(r) as each row begins, gap() after each skip, and
+// run(x, k, from, fill) for each drawing run of k pixels from column x,
+// `from` its literal pixels or, for a fill, null and `fill` its colour.
+// Gives the end of the runs.
+template <class Row, class Gap, class Run>
+const uint8_t* each_run(const hpx_sprite* image, uint32_t h, Row row, Gap gap, Run run) {
+    const uint8_t* p = image + 4;
+    for (uint32_t r = 0; r < h; ++r) {
+        row(r);
+        uint32_t x = 0;
+        for (;;) {
+            const uint8_t b = *p++;
+            if (b == 0) {
+                const uint8_t n = *p++;
+                if (n == 0) break;
+                x += n;
+                gap();
+                continue;
+            }
+            if (b < 0x80) {
+                run(x, b, p, 0);
+                p += b;
+                x += b;
+            } else {
+                const uint32_t k = 256u - b;
+                run(x, k, nullptr, *p++);
+                x += k;
+            }
+        }
+    }
+    return p;
+}
+
 // Files the form at `at` under its image.
 void keep_form(const hpx_sprite* image, uint32_t at, uint64_t size) {
     form_used += static_cast<uint32_t>(size);
@@ -546,32 +580,25 @@ bool prepare_chunks(const hpx_sprite* image, uint32_t encoded, uint32_t segments
     const uint32_t at = form_used;
     uint8_t* base = form_block + at;
     std::memset(base + rows_at, 0, static_cast<size_t>(size - rows_at));
-    const uint8_t* p = image + 4;
-    for (uint32_t row = 0; row < h; ++row) {
-        uint8_t* pix = base + rows_at + row * stride;
-        uint8_t* mask = pix + count * chunk_w;
-        uint32_t x = 0;
-        for (;;) {
-            const uint8_t b = *p++;
-            if (b == 0) {
-                const uint8_t n = *p++;
-                if (n == 0) break;
-                x += n;
-                continue;
-            }
-            const uint32_t k = b < 0x80 ? b : 256u - b;
-            if (b < 0x80) {
-                std::memcpy(pix + x, p, k);
-                p += k;
+    uint8_t* pix = nullptr;
+    uint8_t* mask = nullptr;
+    each_run(
+        image, h,
+        [&](uint32_t row) {
+            pix = base + rows_at + row * stride;
+            mask = pix + count * chunk_w;
+        },
+        [] {},
+        [&](uint32_t x, uint32_t k, const uint8_t* from, uint8_t fill) {
+            if (from) {
+                std::memcpy(pix + x, from, k);
             } else {
-                std::memset(pix + x, *p++, k);
+                std::memset(pix + x, fill, k);
             }
             for (uint32_t i = x; i < x + k; ++i) {
                 mask[i / 8] = static_cast<uint8_t>(mask[i / 8] | (1u << (i % 8)));
             }
-            x += k;
-        }
-    }
+        });
     // Counted now that the masks are there; the block is left to the next
     // form if these rows are not kept.
     uint64_t empty = 0;
@@ -602,24 +629,15 @@ bool blit_prepare(const hpx_sprite* image) {
     const uint32_t w = hpx_width(image), h = hpx_height(image);
     // First the sizes: segments and pixels.
     uint32_t segments = 0, pixels = 0;
-    const uint8_t* p = image + 4;
-    for (uint32_t row = 0; row < h; ++row) {
-        bool open = false;  // the last run drew: a drawing run goes on its segment
-        for (;;) {
-            const uint8_t b = *p++;
-            if (b == 0) {
-                if (*p++ == 0) break;
-                open = false;
-                continue;
-            }
-            const uint32_t k = b < 0x80 ? b : 256u - b;
-            p += b < 0x80 ? b : 1;
+    bool open = false;  // the last run drew: a drawing run goes on its segment
+    const uint8_t* end = each_run(
+        image, h, [&](uint32_t) { open = false; }, [&] { open = false; },
+        [&](uint32_t, uint32_t k, const uint8_t*, uint8_t) {
             segments += !open;
             open = true;
             pixels += k;
-        }
-    }
-    const uint32_t encoded = static_cast<uint32_t>(p - image);
+        });
+    const uint32_t encoded = static_cast<uint32_t>(end - image);
     // Chunk rows alone, except for an image wider than one chunk at
     // AVX-512: there segments draw it faster whole, and chunks cut at a
     // side, so it keeps both where they fit in three times its bytes.
@@ -639,26 +657,18 @@ bool blit_prepare(const hpx_sprite* image) {
     auto* segs = reinterpret_cast<blit_segment*>(rows + h + 1);
     uint8_t* out = base + head;
     uint32_t seg = 0, pixel = 0;
-    p = image + 4;
-    for (uint32_t row = 0; row < h; ++row) {
-        rows[row] = seg;
-        uint32_t x = 0;
-        bool open = false;
-        for (;;) {
-            const uint8_t b = *p++;
-            if (b == 0) {
-                const uint8_t n = *p++;
-                if (n == 0) break;
-                x += n;
-                open = false;
-                continue;
-            }
-            const uint32_t k = b < 0x80 ? b : 256u - b;
-            if (b < 0x80) {
-                std::memcpy(out + pixel, p, k);
-                p += k;
+    each_run(
+        image, h,
+        [&](uint32_t row) {
+            rows[row] = seg;
+            open = false;
+        },
+        [&] { open = false; },
+        [&](uint32_t x, uint32_t k, const uint8_t* from, uint8_t fill) {
+            if (from) {
+                std::memcpy(out + pixel, from, k);
             } else {
-                std::memset(out + pixel, *p++, k);
+                std::memset(out + pixel, fill, k);
             }
             if (open) {
                 segs[seg - 1].n = static_cast<uint16_t>(segs[seg - 1].n + k);
@@ -666,10 +676,8 @@ bool blit_prepare(const hpx_sprite* image) {
                 segs[seg++] = blit_segment{static_cast<uint16_t>(x), static_cast<uint16_t>(k), pixel};
                 open = true;
             }
-            x += k;
             pixel += k;
-        }
-    }
+        });
     rows[h] = seg;
     for (uint32_t i = 0; i < seg; ++i) {
         const uint32_t n = segs[i].n < 255 ? segs[i].n : 255;
