@@ -20,11 +20,13 @@
 //   colours with two 128-byte table lookups and a blend per byte of colour
 //   (none for a byte that is the same in every colour, as the unused byte
 //   of a surface without alpha is); 64-byte streaming stores;
-// - "avx2": each picture row goes through the palette once, into 800
-//   colours in the cache, a little at a time while the row above it is
-//   being streamed out (the stores drain meanwhile), and each 8 area pixels
-//   take theirs from the 8 colours from their first picture column on with
-//   one 32-bit permute; 32-byte streaming stores;
+// - "avx2": each picture row goes through the palette once, two pixels
+//   at a time through a table of the colours of every pair of indices,
+//   into 800 colours in the cache, a little at a time while the row above
+//   it is being streamed out (the stores drain meanwhile), and each 8 area
+//   pixels take theirs from the 8 colours from their first picture column
+//   on with one 32-bit permute; 32-byte streaming stores, 128 bytes to
+//   each area row of the picture row at a time;
 // - "plain", on every processor and for an area narrower than the picture:
 //   each area pixel through its picture column and the palette; 16-byte
 //   streaming stores.
@@ -273,64 +275,129 @@ void picture_avx512(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
 }
 
 // ---- avx2 ----
-// Per group of 8 area columns: its first picture column and each pixel's
+// Per group of 8 area columns: its first picture column, and each pixel's
 // picture column from there (8 area columns never reach over more than 8
-// picture columns), 4 bits each, so that a group's pick is one 4-byte load.
+// picture columns), 8 to a group, so that a group's pick is one load.
 std::vector<uint16_t> eight_base;
 std::vector<uint32_t> eight_pick;
+// The colours of every pair of palette indices, as two neighbouring
+// picture pixels read as one little-endian 16-bit number: the first
+// pixel's colour in the low half. Half the lookups of one colour at a
+// time; a picture uses a few thousand pairs, which stay in the cache.
+// Made again only when the palette changes (512 KB, 64K entries).
+std::vector<uint64_t> pair_colours;
+uint32_t pairs_palette[256];  // the palette pair_colours was made from
 // Two picture rows through the palette, each with room for a group's load
 // past its end: the one being written, and the next one, which goes
 // through the palette a little at a time between the streaming stores of
 // the one being written, so that the work is done while the stores drain.
 alignas(32) uint32_t row_colours[2][PICTURE_W + 8];
 
+TAV_AVX2 void make_pairs() {
+    if (!pair_colours.empty() && std::memcmp(pairs_palette, palette, sizeof palette) == 0) return;
+    std::memcpy(pairs_palette, palette, sizeof palette);
+    pair_colours.resize(65536);
+    for (int32_t second = 0; second < 256; ++second) {
+        const __m256i high = _mm256_set1_epi32(static_cast<int>(palette[second]));
+        uint64_t* to = pair_colours.data() + 256 * second;
+        for (int32_t first = 0; first < 256; first += 8) {
+            const __m256i low =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(palette + first));
+            // Within each 16-byte half: first+0, first+1 | first+4, first+5 ...
+            const __m256i a = _mm256_unpacklo_epi32(low, high);
+            const __m256i b = _mm256_unpackhi_epi32(low, high);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + first),
+                                _mm256_permute2x128_si256(a, b, 0x20));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + first + 4),
+                                _mm256_permute2x128_si256(a, b, 0x31));
+        }
+    }
+}
+
 void prepare_avx2() {
     const int32_t groups = (area_w + 7) / 8;
     eight_base.assign(groups, 0);
-    eight_pick.assign(groups, 0);
+    eight_pick.assign(static_cast<size_t>(groups) * 8, 0);
     for (int32_t g = 0; g < groups; ++g) {
         const int32_t base = columns[8 * g];
         eight_base[g] = static_cast<uint16_t>(base);
         for (int32_t i = 0; i < 8; ++i) {
             const int32_t x = 8 * g + i;
-            const uint32_t pick = x < area_w ? static_cast<uint32_t>(columns[x] - base) : 0;
-            eight_pick[g] |= pick << (4 * i);
+            eight_pick[8 * g + i] = x < area_w ? static_cast<uint32_t>(columns[x] - base) : 0;
         }
     }
+    make_pairs();
 }
 
-// Picture columns [from, to) of `src` through the palette into `out`, 8 at
-// a time, in one 32-byte store each.
+// Picture columns [from, to) of `src` (a multiple of 16 of them) through
+// the palette into `out`, 16 at a time, as 8 pairs.
 [[gnu::always_inline]] TAV_AVX2 inline void through_palette(const uint8_t* src, uint32_t* out,
                                                             int32_t from, int32_t to) {
-    for (int32_t x = from; x < to; x += 8) {
-        uint64_t e;
-        std::memcpy(&e, src + x, 8);
-        __m128i lo = _mm_cvtsi32_si128(static_cast<int>(palette[e & 0xFF]));
-        lo = _mm_insert_epi32(lo, static_cast<int>(palette[(e >> 8) & 0xFF]), 1);
-        lo = _mm_insert_epi32(lo, static_cast<int>(palette[(e >> 16) & 0xFF]), 2);
-        lo = _mm_insert_epi32(lo, static_cast<int>(palette[(e >> 24) & 0xFF]), 3);
-        __m128i hi = _mm_cvtsi32_si128(static_cast<int>(palette[(e >> 32) & 0xFF]));
-        hi = _mm_insert_epi32(hi, static_cast<int>(palette[(e >> 40) & 0xFF]), 1);
-        hi = _mm_insert_epi32(hi, static_cast<int>(palette[(e >> 48) & 0xFF]), 2);
-        hi = _mm_insert_epi32(hi, static_cast<int>(palette[(e >> 56) & 0xFF]), 3);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(out + x), _mm256_set_m128i(hi, lo));
+    const uint64_t* pairs = pair_colours.data();
+    for (int32_t x = from; x < to; x += 16) {
+        // Each pair's index its own load: taking them out of wider loads
+        // costs more than the loads.
+        uint16_t w[8];
+        for (int32_t i = 0; i < 8; ++i) std::memcpy(w + i, src + x + 2 * i, 2);
+        __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + w[0]));
+        __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + w[2]));
+        __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + w[4]));
+        __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + w[6]));
+        a = _mm_insert_epi64(a, static_cast<long long>(pairs[w[1]]), 1);
+        b = _mm_insert_epi64(b, static_cast<long long>(pairs[w[3]]), 1);
+        c = _mm_insert_epi64(c, static_cast<long long>(pairs[w[5]]), 1);
+        d = _mm_insert_epi64(d, static_cast<long long>(pairs[w[7]]), 1);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out + x), _mm256_set_m128i(b, a));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out + x + 8), _mm256_set_m128i(d, c));
     }
 }
 
-[[gnu::always_inline]] TAV_AVX2 inline __m256i colours8(const uint32_t* colours, int32_t g) {
-    const __m256i from =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + eight_base[g]));
-    // The permute reads the low 3 bits of each.
-    const __m256i pick = _mm256_srlv_epi32(_mm256_set1_epi32(static_cast<int>(eight_pick[g])),
-                                           _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28));
-    return _mm256_permutevar8x32_epi32(from, pick);
+[[gnu::always_inline]] TAV_AVX2 inline __m256i colours8(const uint32_t* colours,
+                                                        const uint16_t* base,
+                                                        const uint32_t* pick, int32_t g) {
+    const __m256i from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + base[g]));
+    return _mm256_permutevar8x32_epi32(
+        from, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pick + 8 * g)));
+}
+
+// The first `whole` groups (a multiple of 4) of a run of area rows that
+// show one picture row, from its first row `to` on: N rows, or `n` where N
+// is 0. Each 4 groups' 128 bytes go out to every row of the run from the
+// registers; between them, 32 more columns of the next run's picture row
+// `src` go through the palette into `coming`, `done` counting them.
+template <int N>
+[[gnu::always_inline]] TAV_AVX2 inline void run_avx2(uint8_t* to, int32_t pitch, int32_t n,
+                                                     int32_t whole, const uint32_t* colours,
+                                                     const uint8_t* src, uint32_t* coming,
+                                                     int32_t& done) {
+    const uint16_t* base = eight_base.data();
+    const uint32_t* pick = eight_pick.data();
+    const int32_t rows_here = N ? N : n;
+    for (int32_t g = 0; g < whole; g += 4) {
+        const __m256i c0 = colours8(colours, base, pick, g);
+        const __m256i c1 = colours8(colours, base, pick, g + 1);
+        const __m256i c2 = colours8(colours, base, pick, g + 2);
+        const __m256i c3 = colours8(colours, base, pick, g + 3);
+        uint8_t* row = to + 32 * g;
+#pragma GCC unroll 2
+        for (int32_t r = 0; r < rows_here; ++r, row += pitch) {
+            auto* line = reinterpret_cast<__m256i*>(row);
+            _mm256_stream_si256(line, c0);
+            _mm256_stream_si256(line + 1, c1);
+            _mm256_stream_si256(line + 2, c2);
+            _mm256_stream_si256(line + 3, c3);
+        }
+        if (done < PICTURE_W) {
+            through_palette(src, coming, done, done + 32);
+            done += 32;
+        }
+    }
 }
 
 TAV_AVX2 void picture_avx2(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
     const bool lines = on_lines(dst, pitch);
     const int32_t groups = static_cast<int32_t>(eight_base.size());
-    const int32_t whole = lines ? area_w / 16 * 2 : 0;  // groups streamed from the registers
+    const int32_t whole = lines ? area_w / 32 * 4 : 0;  // groups streamed from the registers
     int32_t now = 0;  // row_colours[now] holds the picture row being written
     if (area_h > 0) through_palette(screen + static_cast<size_t>(rows[0]) * PICTURE_W,
                                     row_colours[0], 0, PICTURE_W);
@@ -338,27 +405,25 @@ TAV_AVX2 void picture_avx2(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
         const int32_t next = run_end(y);
         const uint32_t* colours = row_colours[now];
         uint32_t* coming = row_colours[1 - now];
-        // The next run's picture row, 16 columns for each line written.
-        const uint8_t* src = next < area_h ? screen + static_cast<size_t>(rows[next]) * PICTURE_W
-                                           : nullptr;
-        int32_t done = src ? 0 : PICTURE_W;  // its columns through the palette so far
-        for (int32_t g = 0; g < whole; g += 2) {
-            const __m256i c0 = colours8(colours, g);
-            const __m256i c1 = colours8(colours, g + 1);
-            for (int32_t r = y; r < next; ++r) {
-                auto* to = reinterpret_cast<__m256i*>(area_row(dst, pitch, r) + 8 * g);
-                _mm256_stream_si256(to, c0);
-                _mm256_stream_si256(to + 1, c1);
-            }
-            if (done < PICTURE_W) {
-                through_palette(src, coming, done, done + 16);
-                done += 16;
-            }
+        // The next run's picture row, 32 columns for each 4 groups written.
+        const uint8_t* src = screen + static_cast<size_t>(rows[next < area_h ? next : y]) * PICTURE_W;
+        int32_t done = next < area_h ? 0 : PICTURE_W;  // its columns through the palette so far
+        uint8_t* to = reinterpret_cast<uint8_t*>(area_row(dst, pitch, y));
+        // A picture row shows on one or two area rows at every size up to
+        // twice the picture's height.
+        const int32_t n = next - y;
+        if (n == 1) {
+            run_avx2<1>(to, pitch, n, whole, colours, src, coming, done);
+        } else if (n == 2) {
+            run_avx2<2>(to, pitch, n, whole, colours, src, coming, done);
+        } else {
+            run_avx2<0>(to, pitch, n, whole, colours, src, coming, done);
         }
         if (whole < groups) {
             for (int32_t g = whole; g < groups; ++g) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(ready.data() + 8 * (g - whole)),
-                                    colours8(colours, g));
+                _mm256_storeu_si256(
+                    reinterpret_cast<__m256i*>(ready.data() + 8 * (g - whole)),
+                    colours8(colours, eight_base.data(), eight_pick.data(), g));
             }
             for (int32_t r = y; r < next; ++r) {
                 stream_row_avx2(area_row(dst, pitch, r) + 8 * whole, ready.data(),
