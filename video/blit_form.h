@@ -111,7 +111,36 @@ template <class Copy>
     }
     // Cut at a side: a row's segments lie left to right, so those wholly
     // left of the window come first, then at most one across its left
-    // edge, the whole ones, and at most one across its right edge.
+    // edge, the whole ones, and at most one across its right edge. An image
+    // cut at one side only (as a sprite at the screen's edge is) has a loop
+    // that tests nothing for the other.
+    if (right == j.form->width) {
+        for (uint32_t r = j.first; r < end_row; ++r) {
+            const blit_segment* s = segs + rows[r];
+            const blit_segment* end = segs + rows[r + 1];
+            while (s < end && s->x + s->n <= left) ++s;
+            if (s < end && s->x < left) {
+                copy(d, pixels + s->pixel + (left - s->x),
+                     static_cast<uint32_t>(s->x + s->n - left));
+                ++s;
+            }
+            for (; s < end; ++s) copy(d + (s->x - left), pixels + s->pixel, s->n);
+            d += pitch;
+        }
+        return;
+    }
+    if (left == 0) {
+        for (uint32_t r = j.first; r < end_row; ++r) {
+            const blit_segment* s = segs + rows[r];
+            const blit_segment* end = segs + rows[r + 1];
+            for (; s < end && s->x + s->n <= right; ++s) copy(d + s->x, pixels + s->pixel, s->n);
+            if (s < end && s->x < right) {
+                copy(d + s->x, pixels + s->pixel, static_cast<uint32_t>(right - s->x));
+            }
+            d += pitch;
+        }
+        return;
+    }
     for (uint32_t r = j.first; r < end_row; ++r) {
         const blit_segment* s = segs + rows[r];
         const blit_segment* end = segs + rows[r + 1];
