@@ -314,8 +314,11 @@ const uint8_t* skip_rle_row(const uint8_t* p) {
     }
 }
 
-// Raw images of any width; the tiles are 128 wide and get straight-line
-// row copies, other widths a library copy per row.
+// Raw images of any width. The tiles are 128 wide and get straight-line
+// row copies at the vector levels; everything else, and the tiles at the
+// portable level, a library copy per row, which moves as many bytes at a
+// time as the processor has (the portable level's own moves are 16 bytes
+// at most).
 void blit_raw(const hpx_sprite* src, hpx_sprite* dst) {
     const uint32_t width = hpx_width(src);
     int64_t h = hpx_height(src);
@@ -342,12 +345,6 @@ void blit_raw(const hpx_sprite* src, hpx_sprite* dst) {
             blit_tile_rows_avx2(d, p, static_cast<uint32_t>(rows), pitch);
             return;
         }
-        for (int64_t i = 0; i < rows; ++i) {
-            blit_copy_row<128>(d, p);
-            p += 128;
-            d += pitch;
-        }
-        return;
     }
     for (int64_t i = 0; i < rows; ++i) {
         std::memcpy(d, p, width);
