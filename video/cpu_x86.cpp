@@ -152,6 +152,27 @@ template <uint32_t CW>
     }
 }
 
+// Chunk `first` of each of `rows` rows, under its row's mask and the window
+// of columns [left, right): images one chunk wide (every small one) are
+// drawn this way, without any planning. `put` writes one chunk, as the
+// level does.
+template <uint32_t CW, class Put>
+[[gnu::always_inline]] inline void draw_one_chunk(const uint8_t* row, uint32_t count,
+                                                  int64_t stride, int64_t first, int64_t left,
+                                                  int64_t right, uintptr_t column0,
+                                                  int64_t pitch, uint32_t rows, Put put) {
+    const uint64_t window = column_bits(left - first * CW, right - first * CW);
+    const uint8_t* p = row + first * CW;
+    const uint8_t* m = row + count * CW + first * (CW / 8);
+    uintptr_t d = column0 + static_cast<uintptr_t>(first * CW);
+    for (uint32_t r = 0; r < rows; ++r) {
+        put(reinterpret_cast<uint8_t*>(d), p, chunk_mask<CW>(m) & window);
+        p += stride;
+        m += stride;
+        d += static_cast<uintptr_t>(pitch);
+    }
+}
+
 // The chunks that hold columns [left, right), each under its row's mask
 // and the window's. Masked-off bytes are neither read nor written, even
 // where they would lie outside the destination.
@@ -170,17 +191,10 @@ template <uint32_t CW>
     row += static_cast<int64_t>(j.first) * stride;
     const uint32_t rows = j.rows;
     if (first == last) {
-        // One chunk a row, as for every small image.
-        const uint64_t window = column_bits(left - first * CW, right - first * CW);
-        const uint8_t* p = row + first * CW;
-        const uint8_t* m = row + count * CW + first * (CW / 8);
-        uintptr_t d = column0 + static_cast<uintptr_t>(first * CW);
-        for (uint32_t r = 0; r < rows; ++r) {
-            chunk_store<CW>(reinterpret_cast<uint8_t*>(d), p, chunk_mask<CW>(m) & window);
-            p += stride;
-            m += stride;
-            d += static_cast<uintptr_t>(pitch);
-        }
+        draw_one_chunk<CW>(row, count, stride, first, left, right, column0, pitch, rows,
+                           [](uint8_t* d, const uint8_t* p, uint64_t k) TAV_AVX512 {
+                               chunk_store<CW>(d, p, k);
+                           });
         return;
     }
     const uint64_t window_first = column_bits(left - first * CW, CW);
@@ -296,17 +310,11 @@ template <uint32_t CW>
     if (first == last && dest0 + first * static_cast<int64_t>(CW) >= 0 &&
         dest0 + (first + 1) * static_cast<int64_t>(CW) <= pitch) {
         // One chunk a row, inside the destination's row, as for most small
-        // images: nothing to plan.
-        const uint64_t window = column_bits(left - first * CW, right - first * CW);
-        const uint8_t* m = row + count * CW + first * (CW / 8);
-        const uint8_t* px = row + first * CW;
-        uintptr_t d = column0 + static_cast<uintptr_t>(first * CW);
-        for (uint32_t r = 0; r < rows; ++r) {
-            chunk_blend<CW>(reinterpret_cast<uint8_t*>(d), px, chunk_mask<CW>(m) & window);
-            m += stride;
-            px += stride;
-            d += static_cast<uintptr_t>(pitch);
-        }
+        // images.
+        draw_one_chunk<CW>(row, count, stride, first, left, right, column0, pitch, rows,
+                           [](uint8_t* d, const uint8_t* p, uint64_t k) TAV_AVX2 {
+                               chunk_blend<CW>(d, p, k);
+                           });
         return;
     }
 
