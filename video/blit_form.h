@@ -83,13 +83,15 @@ struct blit_span {
     int64_t column;  // the destination column of image column `left`
 };
 
-// The segment loop, with the copy of the level that instantiates it: each
-// segment cut to [left, right) and copied whole, nothing else written. An
-// image not cut at the sides (the common case) copies its segments as they
-// are: a cut worked out for every segment costs more than the copies of a
-// small image.
-template <class Copy>
-[[gnu::always_inline]] inline void blit_form_loop(const blit_span& j, Copy copy) {
+// The segment loop over rows, for images cut at the left (LEFT), at the
+// right (RIGHT), at both or at neither: a row's segments lie left to
+// right, so those wholly left of the window come first, then at most one
+// across its left edge, the whole ones, and at most one across its right
+// edge. Each case has a loop that tests nothing for a side not cut: a cut
+// worked out for every segment costs more than the copies of a small
+// image, and a sprite at the screen's edge is cut at one side only.
+template <bool LEFT, bool RIGHT, class Copy>
+[[gnu::always_inline]] inline void blit_form_rows_cut(const blit_span& j, Copy copy) {
     const uint32_t* rows = blit_form_rows(j.form);
     const blit_segment* segs = blit_form_segments(j.form);
     const uint8_t* pixels = blit_form_pixels(j.form);
@@ -97,66 +99,48 @@ template <class Copy>
     // and the form included, and would have them read again and again.
     uint8_t* d = j.dst;
     const int64_t pitch = j.pitch;
-    const int32_t left = j.left, right = j.right;
+    const int32_t left = LEFT ? j.left : 0, right = j.right;
     const uint32_t end_row = j.first + j.rows;
-    if (left == 0 && right == j.form->width) {
-        // Nothing cut at the sides: every segment whole.
-        for (uint32_t r = j.first; r < end_row; ++r) {
-            const blit_segment* s = segs + rows[r];
-            const blit_segment* end = segs + rows[r + 1];
-            for (; s < end; ++s) copy(d + s->x, pixels + s->pixel, s->n);
-            d += pitch;
-        }
-        return;
-    }
-    // Cut at a side: a row's segments lie left to right, so those wholly
-    // left of the window come first, then at most one across its left
-    // edge, the whole ones, and at most one across its right edge. An image
-    // cut at one side only (as a sprite at the screen's edge is) has a loop
-    // that tests nothing for the other.
-    if (right == j.form->width) {
-        for (uint32_t r = j.first; r < end_row; ++r) {
-            const blit_segment* s = segs + rows[r];
-            const blit_segment* end = segs + rows[r + 1];
-            while (s < end && s->x + s->n <= left) ++s;
-            if (s < end && s->x < left) {
-                copy(d, pixels + s->pixel + (left - s->x),
-                     static_cast<uint32_t>(s->x + s->n - left));
-                ++s;
-            }
-            for (; s < end; ++s) copy(d + (s->x - left), pixels + s->pixel, s->n);
-            d += pitch;
-        }
-        return;
-    }
-    if (left == 0) {
-        for (uint32_t r = j.first; r < end_row; ++r) {
-            const blit_segment* s = segs + rows[r];
-            const blit_segment* end = segs + rows[r + 1];
-            for (; s < end && s->x + s->n <= right; ++s) copy(d + s->x, pixels + s->pixel, s->n);
-            if (s < end && s->x < right) {
-                copy(d + s->x, pixels + s->pixel, static_cast<uint32_t>(right - s->x));
-            }
-            d += pitch;
-        }
-        return;
-    }
     for (uint32_t r = j.first; r < end_row; ++r) {
         const blit_segment* s = segs + rows[r];
         const blit_segment* end = segs + rows[r + 1];
-        while (s < end && s->x + s->n <= left) ++s;
-        if (s < end && s->x < left) {
-            const int32_t e = s->x + s->n;
-            const int32_t x1 = e < right ? e : right;
-            copy(d, pixels + s->pixel + (left - s->x), static_cast<uint32_t>(x1 - left));
-            ++s;
+        if constexpr (LEFT) {
+            while (s < end && s->x + s->n <= left) ++s;
+            if (s < end && s->x < left) {
+                const int32_t e = s->x + s->n;
+                const int32_t x1 = RIGHT && e > right ? right : e;
+                copy(d, pixels + s->pixel + (left - s->x), static_cast<uint32_t>(x1 - left));
+                ++s;
+            }
         }
-        for (; s < end && s->x + s->n <= right; ++s) {
-            copy(d + (s->x - left), pixels + s->pixel, s->n);
-        }
-        if (s < end && s->x < right) {
-            copy(d + (s->x - left), pixels + s->pixel, static_cast<uint32_t>(right - s->x));
+        if constexpr (RIGHT) {
+            for (; s < end && s->x + s->n <= right; ++s) {
+                copy(d + (s->x - left), pixels + s->pixel, s->n);
+            }
+            if (s < end && s->x < right) {
+                copy(d + (s->x - left), pixels + s->pixel, static_cast<uint32_t>(right - s->x));
+            }
+        } else {
+            for (; s < end; ++s) copy(d + (s->x - left), pixels + s->pixel, s->n);
         }
         d += pitch;
+    }
+}
+
+// The segment loop, with the copy of the level that instantiates it: each
+// segment cut to [left, right) and copied whole, nothing else written. An
+// image not cut at the sides (the common case) copies its segments as
+// they are.
+template <class Copy>
+[[gnu::always_inline]] inline void blit_form_loop(const blit_span& j, Copy copy) {
+    const bool cut_left = j.left != 0, cut_right = j.right != j.form->width;
+    if (!cut_left && !cut_right) {
+        blit_form_rows_cut<false, false>(j, copy);
+    } else if (!cut_right) {
+        blit_form_rows_cut<true, false>(j, copy);
+    } else if (!cut_left) {
+        blit_form_rows_cut<false, true>(j, copy);
+    } else {
+        blit_form_rows_cut<true, true>(j, copy);
     }
 }
