@@ -29,7 +29,11 @@ enum : uint8_t { VERDICT_UNKNOWN = 0, VERDICT_GOOD, VERDICT_BAD };
 uint8_t verdicts[65536];
 const uint8_t* verdict_archive;
 
-cpu_level level;
+// The level TAV_BLIT names, or the best one; never above what the
+// processor runs. The game starts at it, before any image is prepared, so
+// that its images get the forms of the level that draws them.
+cpu_level chosen_level();
+cpu_level level = chosen_level();
 
 // The blitters' own forms of the images (video/blit_form.h), one after
 // another in a block of their own, and where each image's form lies. Room
@@ -37,7 +41,9 @@ cpu_level level;
 // drawn from its runs, as the font's glyphs always are.
 constexpr uint32_t FORM_ROOM = 2u << 20;
 alignas(64) uint8_t form_block[FORM_ROOM];
-uint32_t form_used;
+// The block's first bytes stay 0, for the loads that reach before a form.
+constexpr uint32_t FORM_START = BLIT_FORM_PAD;
+uint32_t form_used = FORM_START;
 struct form_slot {
     const uint8_t* image;  // null: free
     uint32_t at;           // offset of its form in form_block
@@ -62,27 +68,22 @@ inline const blit_form* form_of(const uint8_t* image) {
     }
 }
 
-// The block's first bytes stay 0, for the loads that reach before a form.
-constexpr uint32_t FORM_START = BLIT_FORM_PAD;
-
 void forms_reset() {
     std::memset(form_slots, 0, sizeof form_slots);
     form_used = FORM_START;
     form_count = 0;
 }
 
-// The level TAV_BLIT names, or the best one; never above what the
-// processor runs.
 cpu_level chosen_level() {
-    const char* asked = std::getenv("TAV_BLIT");
-    if (asked) {
+    cpu_level wanted = cpu_best();
+    if (const char* asked = std::getenv("TAV_BLIT")) {
         for (uint8_t l = 0; l < CPU_LEVELS; ++l) {
             if (std::strcmp(asked, cpu_level_name(static_cast<cpu_level>(l))) == 0) {
-                return blit_set_level(static_cast<cpu_level>(l));
+                wanted = static_cast<cpu_level>(l);
             }
         }
     }
-    return blit_set_level(cpu_best());
+    return wanted < cpu_best() ? wanted : cpu_best();
 }
 
 // The portable level's copies of a segment, one for each image, chosen by
@@ -703,5 +704,5 @@ void sprite_reset() {
     std::memset(verdicts, VERDICT_UNKNOWN, sizeof verdicts);
     verdict_archive = nullptr;
     forms_reset();
-    chosen_level();
+    level = chosen_level();
 }
