@@ -105,25 +105,24 @@ void prepare_way() {
     scale_prepare(mapped, area_fit.w, area_fit.h, name.empty() ? nullptr : name.c_str());
 }
 
-// The scaled write, in this frame's way, timed when asked.
-void write_picture(uint8_t* area, int pitch, const uint8_t* pixels) {
+// The scaled write, in this frame's way, timed when asked: the area
+// columns it wrote.
+scale_span write_picture(uint8_t* area, int pitch, const uint8_t* pixels) {
     ++frames_shown;
     if (ways.size() > 1) {
         way_now = static_cast<size_t>(frames_shown) % ways.size();
         prepare_way();
     }
-    if (!time_file || frames_shown <= UNTIMED_FRAMES) {
-        scale_picture(area, pitch, pixels);
-        return;
-    }
+    if (!time_file || frames_shown <= UNTIMED_FRAMES) return scale_picture(area, pitch, pixels);
     const int64_t start = thread_ns();
-    scale_picture(area, pitch, pixels);
+    const scale_span span = scale_picture(area, pitch, pixels);
     const int64_t spent = thread_ns() - start;
     write_way& w = ways[way_now];
     w.written = scale_write_name();
     ++w.frames;
     w.ns += spent;
     if (w.each.size() < KEPT_FRAMES) w.each.push_back(spent);
+    return span;
 }
 
 // True when the renderer draws on the CPU: SDL's own software renderer, or
@@ -213,12 +212,13 @@ void present_to_surface(const uint8_t* pixels, const uint32_t* palette) {
     if (fresh) prepare_surface(s, f, palette);
     uint8_t* area = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(f.y) * s->pitch +
                     static_cast<size_t>(f.x) * 4;
-    write_picture(area, s->pitch, pixels);
+    const scale_span span = write_picture(area, s->pitch, pixels);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     if (fresh) {
         SDL_UpdateWindowSurface(window);
-    } else {
-        const SDL_Rect r{f.x, f.y, f.w, f.h};
+    } else if (span.w > 0) {
+        // Only the columns written: the window shows the rest already.
+        const SDL_Rect r{f.x + span.x, f.y, span.w, f.h};
         SDL_UpdateWindowSurfaceRects(window, &r, 1);
     }
 }

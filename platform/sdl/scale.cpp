@@ -11,6 +11,12 @@
 // one area row is made ready in a buffer of our own that stays in the
 // cache, and streamed out from there into each of those rows.
 //
+// The picture's columns at the sides, which the game never draws on, are
+// written only on the first two frames after a prepare: after that, each
+// frame compares the picture with the second's from either side, and only
+// the area columns of picture columns that changed since are written, and
+// handed to the window system.
+//
 // The write takes one of three levels, the best the processor has:
 // - "avx512" (AVX-512 with its byte permutes, VBMI), 64 area pixels at a
 //   time: one permute picks their palette indices out of the picture row
@@ -66,8 +72,10 @@ enum level : int { plain, avx2, avx512 };
 write_kind kind = write_kind::picture;
 level used = plain;  // the level of the prepared area's picture write
 uint32_t palette[256];
-int32_t area_w, area_h;
-std::vector<uint16_t> columns;  // picture column of each area column
+int32_t full_w;          // the area's width
+int32_t window_x;        // the first area column written (a multiple of 16)
+int32_t area_w, area_h;  // the columns written from window_x on, and the rows
+std::vector<uint16_t> columns;  // picture column of each area column written
 std::vector<uint16_t> rows;     // picture row of each area row
 // One area row in the surface's format, padded to whole 64-pixel groups.
 std::vector<uint32_t> ready;
@@ -81,6 +89,81 @@ int32_t run_end(int32_t y) {
 
 uint32_t* area_row(uint8_t* dst, int32_t pitch, int32_t y) {
     return reinterpret_cast<uint32_t*>(dst + static_cast<int64_t>(y) * pitch);
+}
+
+// The picture columns that a frame has to go through: those of the area
+// columns written, [pic_from, pic_to), on whole 16-column blocks.
+int32_t pic_from, pic_to = PICTURE_W;
+
+// The columns that change. A frame is written whole right after a prepare
+// (a new surface, size or palette, or another way in turn), and whole again
+// the frame after, whose picture is then kept; from then on, the columns
+// of every row are compared with it from each side up to the ones known to
+// have changed, and only the area columns of picture columns that changed
+// since are written: the rest of the surface already shows them. The
+// picture's columns at the sides that the game never draws on are so left
+// as they are, and so is the surface there.
+bool fresh = true;
+std::vector<uint8_t> kept;          // empty until the picture is kept
+int32_t changed_lo, changed_hi;     // picture columns [lo, hi) changed since
+
+// The first byte in [0, n) where a and b differ, or n.
+int32_t first_difference(const uint8_t* a, const uint8_t* b, int32_t n) {
+    int32_t x = 0;
+    for (; x + 8 <= n; x += 8) {
+        uint64_t u, v;
+        std::memcpy(&u, a + x, 8);
+        std::memcpy(&v, b + x, 8);
+        if (u != v) return x + __builtin_ctzll(u ^ v) / 8;
+    }
+    for (; x < n; ++x) {
+        if (a[x] != b[x]) return x;
+    }
+    return n;
+}
+
+// The last byte in [from, n) where a and b differ, or from - 1.
+int32_t last_difference(const uint8_t* a, const uint8_t* b, int32_t from, int32_t n) {
+    int32_t x = n;
+    for (; x - 8 >= from; x -= 8) {
+        uint64_t u, v;
+        std::memcpy(&u, a + x - 8, 8);
+        std::memcpy(&v, b + x - 8, 8);
+        if (u != v) return x - 1 - __builtin_clzll(u ^ v) / 8;
+    }
+    for (--x; x >= from; --x) {
+        if (a[x] != b[x]) return x;
+    }
+    return from - 1;
+}
+
+// Widens [changed_lo, changed_hi) over every column where `screen`
+// differs from the kept picture.
+void widen_changed(const uint8_t* screen) {
+    constexpr int32_t AHEAD = 16;
+    for (int32_t y = 0; y < PICTURE_H; ++y) {
+        const uint8_t* a = screen + static_cast<size_t>(y) * PICTURE_W;
+        const uint8_t* b = kept.data() + static_cast<size_t>(y) * PICTURE_W;
+        // The sides are not in the cache: asked for some rows ahead, their
+        // lines come in side by side.
+        if (y + AHEAD < PICTURE_H) {
+            const size_t ahead = static_cast<size_t>(AHEAD) * PICTURE_W;
+            for (const uint8_t* p : {a + ahead, b + ahead}) {
+                __builtin_prefetch(p);
+                __builtin_prefetch(p + 64);
+                __builtin_prefetch(p + PICTURE_W - 128);
+                __builtin_prefetch(p + PICTURE_W - 64);
+            }
+        }
+        // The library's compare for the common case, that nothing differs.
+        if (std::memcmp(a, b, static_cast<size_t>(changed_lo)) != 0) {
+            changed_lo = first_difference(a, b, changed_lo);
+        }
+        const size_t right = static_cast<size_t>(PICTURE_W - changed_hi);
+        if (std::memcmp(a + changed_hi, b + changed_hi, right) != 0) {
+            changed_hi = last_difference(a, b, changed_hi, PICTURE_W) + 1;
+        }
+    }
 }
 
 // The plain way: each area pixel through its picture column.
@@ -329,7 +412,7 @@ void prepare_avx2() {
     make_pairs();
 }
 
-// Picture columns [from, to) of `src` (a multiple of 16 of them) through
+// Picture columns [from, to) of `src` (multiples of 16) through
 // the palette into `out`, 16 at a time, as 8 pairs.
 [[gnu::always_inline]] TAV_AVX2 inline void through_palette(const uint8_t* src, uint32_t* out,
                                                             int32_t from, int32_t to) {
@@ -387,9 +470,10 @@ template <int N>
             _mm256_stream_si256(line + 2, c2);
             _mm256_stream_si256(line + 3, c3);
         }
-        if (done < PICTURE_W) {
-            through_palette(src, coming, done, done + 32);
-            done += 32;
+        if (done < pic_to) {
+            const int32_t end = done + 32 < pic_to ? done + 32 : pic_to;
+            through_palette(src, coming, done, end);
+            done = end;
         }
     }
 }
@@ -400,14 +484,14 @@ TAV_AVX2 void picture_avx2(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
     const int32_t whole = lines ? area_w / 32 * 4 : 0;  // groups streamed from the registers
     int32_t now = 0;  // row_colours[now] holds the picture row being written
     if (area_h > 0) through_palette(screen + static_cast<size_t>(rows[0]) * PICTURE_W,
-                                    row_colours[0], 0, PICTURE_W);
+                                    row_colours[0], pic_from, pic_to);
     for (int32_t y = 0; y < area_h;) {
         const int32_t next = run_end(y);
         const uint32_t* colours = row_colours[now];
         uint32_t* coming = row_colours[1 - now];
         // The next run's picture row, 32 columns for each 4 groups written.
         const uint8_t* src = screen + static_cast<size_t>(rows[next < area_h ? next : y]) * PICTURE_W;
-        int32_t done = next < area_h ? 0 : PICTURE_W;  // its columns through the palette so far
+        int32_t done = next < area_h ? pic_from : pic_to;  // its columns through the palette so far
         uint8_t* to = reinterpret_cast<uint8_t*>(area_row(dst, pitch, y));
         // A picture row shows on one or two area rows at every size up to
         // twice the picture's height.
@@ -430,7 +514,7 @@ TAV_AVX2 void picture_avx2(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
                                 area_w - 8 * whole);
             }
         }
-        if (done < PICTURE_W) through_palette(src, coming, done, PICTURE_W);
+        if (done < pic_to) through_palette(src, coming, done, pic_to);
         now = 1 - now;
         y = next;
     }
@@ -534,6 +618,40 @@ write_kind asked(const char* a, level& highest) {
     return write_kind::picture;
 }
 
+// Area columns [x0, x1) to be written from now on, and the level's tables
+// for them.
+void set_window(int32_t x0, int32_t x1) {
+    window_x = x0;
+    area_w = x1 - x0;
+    columns.resize(static_cast<size_t>(area_w));
+    for (int32_t x = 0; x < area_w; ++x) {
+        columns[x] = static_cast<uint16_t>(static_cast<int64_t>(x0 + x) * PICTURE_W / full_w);
+    }
+    ready.assign(static_cast<size_t>((area_w + 63) / 64) * 64, 0);
+    pic_from = area_w > 0 ? columns[0] / 16 * 16 : 0;
+    pic_to = area_w > 0 ? (columns[area_w - 1] + 16) / 16 * 16 : 0;
+    if (pic_to > PICTURE_W) pic_to = PICTURE_W;
+    if (kind != write_kind::picture) return;
+    if (used == avx512) prepare_avx512();
+    if (used == avx2) prepare_avx2();
+}
+
+// The first area column that shows picture column `x` or one right of it.
+int32_t area_column(int32_t x) {
+    return static_cast<int32_t>((static_cast<int64_t>(x) * full_w + PICTURE_W - 1) / PICTURE_W);
+}
+
+void write_window(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
+    uint8_t* at = dst + static_cast<int64_t>(window_x) * 4;
+    if (used == avx512) {
+        picture_avx512(at, pitch, screen);
+    } else if (used == avx2) {
+        picture_avx2(at, pitch, screen);
+    } else {
+        picture_plain(at, pitch, screen);
+    }
+}
+
 }  // namespace
 
 void scale_prepare(const uint32_t* surface_palette, int32_t out_w, int32_t out_h,
@@ -541,43 +659,55 @@ void scale_prepare(const uint32_t* surface_palette, int32_t out_w, int32_t out_h
     level highest;
     kind = asked(write, highest);
     std::memcpy(palette, surface_palette, sizeof palette);
-    area_w = out_w > 0 ? out_w : 0;
+    full_w = out_w > 0 ? out_w : 0;
     area_h = out_h > 0 ? out_h : 0;
-    columns.resize(static_cast<size_t>(area_w));
-    for (int32_t x = 0; x < area_w; ++x) {
-        columns[x] = static_cast<uint16_t>(static_cast<int64_t>(x) * PICTURE_W / area_w);
-    }
     rows.resize(static_cast<size_t>(area_h));
     for (int32_t y = 0; y < area_h; ++y) {
         rows[y] = static_cast<uint16_t>(static_cast<int64_t>(y) * PICTURE_H / area_h);
     }
-    ready.assign(static_cast<size_t>((area_w + 63) / 64) * 64, 0);
     // Narrower than the picture, a group of area columns can reach over
     // more picture columns than one load holds.
-    used = area_w >= PICTURE_W ? highest : plain;
-    if (kind != write_kind::picture) return;
-    if (used == avx512) prepare_avx512();
-    if (used == avx2) prepare_avx2();
+    used = full_w >= PICTURE_W ? highest : plain;
+    set_window(0, full_w);
+    fresh = true;
 }
 
-void scale_picture(uint8_t* dst, int32_t dst_pitch, const uint8_t* screen) {
+scale_span scale_picture(uint8_t* dst, int32_t dst_pitch, const uint8_t* screen) {
+    const scale_span whole{0, full_w};
     switch (kind) {
     case write_kind::none:
-        return;
+        return whole;  // as the picture would be: only the write is left out
     case write_kind::store_limit:
         store_limit(dst, dst_pitch, limit_level);
-        break;
+        fence();
+        return whole;
     case write_kind::picture:
-        if (used == avx512) {
-            picture_avx512(dst, dst_pitch, screen);
-        } else if (used == avx2) {
-            picture_avx2(dst, dst_pitch, screen);
-        } else {
-            picture_plain(dst, dst_pitch, screen);
-        }
         break;
     }
+    if (fresh || kept.empty()) {
+        // Whole; the frame after a prepare keeps its picture.
+        if (area_w != full_w) set_window(0, full_w);
+        write_window(dst, dst_pitch, screen);
+        fence();
+        if (fresh) {
+            fresh = false;
+            kept.clear();
+        } else {
+            kept.assign(screen, screen + static_cast<size_t>(PICTURE_W) * PICTURE_H);
+            changed_lo = PICTURE_W;
+            changed_hi = 0;
+        }
+        return whole;
+    }
+    widen_changed(screen);
+    if (changed_lo >= changed_hi) return scale_span{0, 0};  // the kept picture still
+    int32_t x0 = area_column(changed_lo) / 16 * 16;
+    int32_t x1 = (area_column(changed_hi) + 15) / 16 * 16;
+    if (x1 > full_w) x1 = full_w;
+    if (x0 != window_x || x1 != window_x + area_w) set_window(x0, x1);
+    write_window(dst, dst_pitch, screen);
     fence();
+    return scale_span{window_x, area_w};
 }
 
 const char* scale_write_name() {

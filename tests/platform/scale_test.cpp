@@ -16,6 +16,48 @@ namespace {
 constexpr int32_t W = 800, H = 600;
 constexpr uint32_t GUARD = 0xDEADBEEF;  // what the surface holds outside the area
 
+// A surface of pitch_px pixels a row, guarded all round, with the area
+// starting `left` pixels into each row.
+struct surface_memory {
+    std::vector<uint32_t> memory;
+    uint32_t* surface;
+    size_t size;  // the pixels from `surface` on that may be looked at
+    surface_memory(int32_t pitch_px, int32_t h)
+        : memory(static_cast<size_t>(pitch_px) * h + 64 + 16, GUARD) {
+        const uintptr_t past_line = reinterpret_cast<uintptr_t>(memory.data()) % 64;
+        surface = memory.data() + (64 - past_line) / 4 % 16;
+        size = memory.size() - 16;
+    }
+};
+
+// Whether every pixel of the surface is the plain rule's for `screen`,
+// and the guard everywhere outside the area.
+::testing::AssertionResult shows(const surface_memory& m, int32_t pitch_px, int32_t left,
+                                 int32_t w, int32_t h, const std::vector<uint8_t>& screen,
+                                 const std::vector<uint32_t>& palette) {
+    for (int32_t y = 0; y < h; ++y) {
+        const int32_t sy = static_cast<int32_t>(static_cast<int64_t>(y) * H / h);
+        for (int32_t x = 0; x < pitch_px; ++x) {
+            const uint32_t got = m.surface[static_cast<size_t>(y) * pitch_px + x];
+            const int32_t ax = x - left;
+            uint32_t want = GUARD;
+            if (ax >= 0 && ax < w) {
+                const int32_t sx = static_cast<int32_t>(static_cast<int64_t>(ax) * W / w);
+                want = palette[screen[static_cast<size_t>(sy) * W + sx]];
+            }
+            if (got != want) {
+                return ::testing::AssertionFailure() << "area pixel (" << ax << ", " << y << ")";
+            }
+        }
+    }
+    for (size_t i = static_cast<size_t>(pitch_px) * h; i < m.size; ++i) {
+        if (m.surface[i] != GUARD) {
+            return ::testing::AssertionFailure() << "written past the area's last row";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST(scale_test, every_size_gives_the_plain_nearest_neighbour_pixels) {
     std::mt19937 rng(77);
     // Colours with every byte varied, and colours whose top byte is the
@@ -47,37 +89,76 @@ TEST(scale_test, every_size_gives_the_plain_nearest_neighbour_pixels) {
                 const int32_t left = lines ? 0 : 1 + static_cast<int32_t>(rng() % 18);
                 const int32_t pitch_px =
                     lines ? (s.w + 15) / 16 * 16 : s.w + left + static_cast<int32_t>(rng() % 37);
-                std::vector<uint32_t> memory(static_cast<size_t>(pitch_px) * s.h + 64 + 16, GUARD);
-                const uintptr_t past_line = reinterpret_cast<uintptr_t>(memory.data()) % 64;
-                uint32_t* surface = memory.data() + (64 - past_line) / 4 % 16;
-                const size_t surface_size = memory.size() - 16;
+                const surface_memory m(pitch_px, s.h);
                 // A new picture and a new palette the second time.
                 for (int frame = 0; frame < 2; ++frame) {
                     const std::vector<uint32_t>& palette = palettes[frame];
                     scale_prepare(palette.data(), s.w, s.h, way);
                     for (uint8_t& p : screen) p = static_cast<uint8_t>(rng());
-                    scale_picture(reinterpret_cast<uint8_t*>(surface + left), pitch_px * 4,
+                    scale_picture(reinterpret_cast<uint8_t*>(m.surface + left), pitch_px * 4,
                                   screen.data());
-                    for (int32_t y = 0; y < s.h; ++y) {
-                        const int32_t sy = static_cast<int32_t>(static_cast<int64_t>(y) * H / s.h);
-                        for (int32_t x = 0; x < pitch_px; ++x) {
-                            const uint32_t got = surface[static_cast<size_t>(y) * pitch_px + x];
-                            const int32_t ax = x - left;
-                            uint32_t want = GUARD;
-                            if (ax >= 0 && ax < s.w) {
-                                const int32_t sx =
-                                    static_cast<int32_t>(static_cast<int64_t>(ax) * W / s.w);
-                                want = palette[screen[static_cast<size_t>(sy) * W + sx]];
-                            }
-                            ASSERT_EQ(got, want)
-                                << "way \"" << way << "\", " << s.w << " x " << s.h
-                                << (lines ? " on lines" : " off lines") << ", frame " << frame
-                                << ", area pixel (" << ax << ", " << y << ")";
+                    ASSERT_TRUE(shows(m, pitch_px, left, s.w, s.h, screen, palette))
+                        << "way \"" << way << "\", " << s.w << " x " << s.h
+                        << (lines ? " on lines" : " off lines") << ", frame " << frame;
+                }
+            }
+        }
+    }
+}
+
+// Frame after frame, only the columns that changed are written: the sides
+// the game leaves alone are not, and a change anywhere, however far out,
+// still shows.
+TEST(scale_test, later_frames_write_what_changed_and_show_every_change) {
+    std::mt19937 rng(78);
+    std::vector<uint32_t> palette(256);
+    for (uint32_t& c : palette) c = rng();
+    struct size {
+        int32_t w, h;
+    };
+    const size sizes[] = {{1280, 960}, {1023, 767}, {800, 600}, {1441, 1081}};
+    // What each frame changes: picture columns [from, to) of rows [top, bottom).
+    struct change {
+        int32_t from, to, top, bottom;
+        bool narrower;  // the write covers less than the area
+    };
+    const change frames[] = {
+        {0, W, 0, H, false},      // written whole after the prepare
+        {80, 720, 0, H, false},   // whole again, and kept
+        {80, 720, 0, H, true},    // the game's columns only
+        {100, 101, 300, 301, true},
+        {3, 4, 599, 600, true},   // one pixel far left, in the last row
+        {760, 761, 0, 1, true},   // and further right, in the first
+        {80, 720, 0, H, true},    // the window stays as wide
+        {0, W, 0, 1, false},      // the first row whole: the whole area
+        {80, 720, 0, H, false},   // and so it stays
+    };
+    std::vector<uint8_t> screen(static_cast<size_t>(W) * H);
+    for (const char* way : {"avx512", "avx2", "plain"}) {
+        scale_prepare(palette.data(), W, H, way);
+        if (std::strcmp(scale_write_name(), way) != 0) continue;
+        for (const size& s : sizes) {
+            for (const bool lines : {true, false}) {
+                const int32_t left = lines ? 0 : 5;
+                const int32_t pitch_px = lines ? (s.w + 15) / 16 * 16 : s.w + 11;
+                const surface_memory m(pitch_px, s.h);
+                scale_prepare(palette.data(), s.w, s.h, way);
+                for (size_t f = 0; f < std::size(frames); ++f) {
+                    const change& c = frames[f];
+                    for (int32_t y = c.top; y < c.bottom; ++y) {
+                        for (int32_t x = c.from; x < c.to; ++x) {
+                            screen[static_cast<size_t>(y) * W + x] = static_cast<uint8_t>(rng());
                         }
                     }
-                    for (size_t i = static_cast<size_t>(pitch_px) * s.h; i < surface_size; ++i) {
-                        ASSERT_EQ(surface[i], GUARD) << "written past the area's last row";
-                    }
+                    const scale_span span = scale_picture(
+                        reinterpret_cast<uint8_t*>(m.surface + left), pitch_px * 4, screen.data());
+                    const std::string where = std::string("way \"") + way + "\", " +
+                                              std::to_string(s.w) + " x " + std::to_string(s.h) +
+                                              (lines ? " on lines" : " off lines") +
+                                              ", frame " + std::to_string(f);
+                    ASSERT_TRUE(shows(m, pitch_px, left, s.w, s.h, screen, palette)) << where;
+                    EXPECT_EQ(span.w < s.w, c.narrower) << where << ": " << span.w << " columns";
+                    EXPECT_TRUE(span.x >= 0 && span.x + span.w <= s.w) << where;
                 }
             }
         }
