@@ -447,12 +447,13 @@ void prepare_avx2() {
 // show one picture row, from its first row `to` on: N rows, or `n` where N
 // is 0. Each 4 groups' 128 bytes go out to every row of the run from the
 // registers; between them, 32 more columns of the next run's picture row
-// `src` go through the palette into `coming`, `done` counting them.
+// `src` go through the palette into `coming`, `done` counting them up to
+// `last`.
 template <int N>
 [[gnu::always_inline]] TAV_AVX2 inline void run_avx2(uint8_t* to, int32_t pitch, int32_t n,
                                                      int32_t whole, const uint32_t* colours,
                                                      const uint8_t* src, uint32_t* coming,
-                                                     int32_t& done) {
+                                                     int32_t& done, int32_t last) {
     const uint16_t* base = eight_base.data();
     const uint32_t* pick = eight_pick.data();
     const int32_t rows_here = N ? N : n;
@@ -470,8 +471,8 @@ template <int N>
             _mm256_stream_si256(line + 2, c2);
             _mm256_stream_si256(line + 3, c3);
         }
-        if (done < pic_to) {
-            const int32_t end = done + 32 < pic_to ? done + 32 : pic_to;
+        if (done < last) {
+            const int32_t end = done + 32 < last ? done + 32 : last;
             through_palette(src, coming, done, end);
             done = end;
         }
@@ -483,25 +484,27 @@ TAV_AVX2 void picture_avx2(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
     const int32_t groups = static_cast<int32_t>(eight_base.size());
     const int32_t whole = lines ? area_w / 32 * 4 : 0;  // groups streamed from the registers
     int32_t now = 0;  // row_colours[now] holds the picture row being written
+    // Locals: the colours' stores may alias anything in memory.
+    const int32_t first = pic_from, last = pic_to;
     if (area_h > 0) through_palette(screen + static_cast<size_t>(rows[0]) * PICTURE_W,
-                                    row_colours[0], pic_from, pic_to);
+                                    row_colours[0], first, last);
     for (int32_t y = 0; y < area_h;) {
         const int32_t next = run_end(y);
         const uint32_t* colours = row_colours[now];
         uint32_t* coming = row_colours[1 - now];
         // The next run's picture row, 32 columns for each 4 groups written.
         const uint8_t* src = screen + static_cast<size_t>(rows[next < area_h ? next : y]) * PICTURE_W;
-        int32_t done = next < area_h ? pic_from : pic_to;  // its columns through the palette so far
+        int32_t done = next < area_h ? first : last;  // its columns through the palette so far
         uint8_t* to = reinterpret_cast<uint8_t*>(area_row(dst, pitch, y));
         // A picture row shows on one or two area rows at every size up to
         // twice the picture's height.
         const int32_t n = next - y;
         if (n == 1) {
-            run_avx2<1>(to, pitch, n, whole, colours, src, coming, done);
+            run_avx2<1>(to, pitch, n, whole, colours, src, coming, done, last);
         } else if (n == 2) {
-            run_avx2<2>(to, pitch, n, whole, colours, src, coming, done);
+            run_avx2<2>(to, pitch, n, whole, colours, src, coming, done, last);
         } else {
-            run_avx2<0>(to, pitch, n, whole, colours, src, coming, done);
+            run_avx2<0>(to, pitch, n, whole, colours, src, coming, done, last);
         }
         if (whole < groups) {
             for (int32_t g = whole; g < groups; ++g) {
@@ -514,7 +517,7 @@ TAV_AVX2 void picture_avx2(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
                                 area_w - 8 * whole);
             }
         }
-        if (done < pic_to) through_palette(src, coming, done, pic_to);
+        if (done < last) through_palette(src, coming, done, last);
         now = 1 - now;
         y = next;
     }
