@@ -471,10 +471,14 @@ template <int N>
             _mm256_stream_si256(line + 2, c2);
             _mm256_stream_si256(line + 3, c3);
         }
-        if (done < last) {
-            const int32_t end = done + 32 < last ? done + 32 : last;
-            through_palette(src, coming, done, end);
-            done = end;
+        // 32 columns a step, a fixed count that unrolls; a window's last
+        // block may be 16.
+        if (done + 32 <= last) {
+            through_palette(src, coming, done, done + 32);
+            done += 32;
+        } else if (done < last) {
+            through_palette(src, coming, done, last);
+            done = last;
         }
     }
 }
