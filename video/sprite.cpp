@@ -74,6 +74,9 @@ void forms_reset() {
     form_count = 0;
 }
 
+// Never above what the processor runs.
+cpu_level capped(cpu_level wanted) { return wanted < cpu_best() ? wanted : cpu_best(); }
+
 cpu_level chosen_level() {
     cpu_level wanted = cpu_best();
     if (const char* asked = std::getenv("TAV_BLIT")) {
@@ -83,7 +86,7 @@ cpu_level chosen_level() {
             }
         }
     }
-    return wanted < cpu_best() ? wanted : cpu_best();
+    return capped(wanted);
 }
 
 // The portable level's copies of a segment, one for each image, chosen by
@@ -693,7 +696,7 @@ uint32_t blit_form_bytes() { return form_used - FORM_START; }
 cpu_level blit_level() { return level; }
 
 cpu_level blit_set_level(cpu_level wanted) {
-    level = wanted < cpu_best() ? wanted : cpu_best();
+    level = capped(wanted);
     return level;
 }
 

@@ -107,34 +107,19 @@ bool fresh = true;
 std::vector<uint8_t> kept;          // empty until the picture is kept
 int32_t changed_lo, changed_hi;     // picture columns [lo, hi) changed since
 
-// The first byte in [0, n) where a and b differ, or n.
+// Where a and b differ first in [0, n), and last in [from, PICTURE_W):
+// called only once the library's compare has found that they do, which
+// happens a few times after a prepare.
 int32_t first_difference(const uint8_t* a, const uint8_t* b, int32_t n) {
     int32_t x = 0;
-    for (; x + 8 <= n; x += 8) {
-        uint64_t u, v;
-        std::memcpy(&u, a + x, 8);
-        std::memcpy(&v, b + x, 8);
-        if (u != v) return x + __builtin_ctzll(u ^ v) / 8;
-    }
-    for (; x < n; ++x) {
-        if (a[x] != b[x]) return x;
-    }
-    return n;
+    while (x < n && a[x] == b[x]) ++x;
+    return x;
 }
 
-// The last byte in [from, n) where a and b differ, or from - 1.
-int32_t last_difference(const uint8_t* a, const uint8_t* b, int32_t from, int32_t n) {
-    int32_t x = n;
-    for (; x - 8 >= from; x -= 8) {
-        uint64_t u, v;
-        std::memcpy(&u, a + x - 8, 8);
-        std::memcpy(&v, b + x - 8, 8);
-        if (u != v) return x - 1 - __builtin_clzll(u ^ v) / 8;
-    }
-    for (--x; x >= from; --x) {
-        if (a[x] != b[x]) return x;
-    }
-    return from - 1;
+int32_t last_difference(const uint8_t* a, const uint8_t* b, int32_t from) {
+    int32_t x = PICTURE_W - 1;
+    while (x > from && a[x] == b[x]) --x;
+    return x;
 }
 
 // Widens [changed_lo, changed_hi) over every column where `screen`
@@ -155,13 +140,13 @@ void widen_changed(const uint8_t* screen) {
                 __builtin_prefetch(p + PICTURE_W - 64);
             }
         }
-        // The library's compare for the common case, that nothing differs.
+        // The library's compare for the common case: nothing differs.
         if (std::memcmp(a, b, static_cast<size_t>(changed_lo)) != 0) {
             changed_lo = first_difference(a, b, changed_lo);
         }
         const size_t right = static_cast<size_t>(PICTURE_W - changed_hi);
         if (std::memcmp(a + changed_hi, b + changed_hi, right) != 0) {
-            changed_hi = last_difference(a, b, changed_hi, PICTURE_W) + 1;
+            changed_hi = last_difference(a, b, changed_hi) + 1;
         }
     }
 }
@@ -692,8 +677,8 @@ scale_span scale_picture(uint8_t* dst, int32_t dst_pitch, const uint8_t* screen)
         break;
     }
     if (fresh || kept.empty()) {
-        // Whole; the frame after a prepare keeps its picture.
-        if (area_w != full_w) set_window(0, full_w);
+        // Whole (the window is the whole area until the picture is kept);
+        // the frame after a prepare keeps its picture.
         write_window(dst, dst_pitch, screen);
         fence();
         if (fresh) {
