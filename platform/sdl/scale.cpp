@@ -28,11 +28,13 @@
 //   of a surface without alpha is); 64-byte streaming stores;
 // - "avx2": each picture row goes through the palette once, two pixels
 //   at a time through a table of the colours of every pair of indices,
-//   into 800 colours in the cache, a little at a time while the row above
-//   it is being streamed out (the stores drain meanwhile), and each 8 area
-//   pixels take theirs from the 8 colours from their first picture column
-//   on with one 32-bit permute; 32-byte streaming stores, 128 bytes to
-//   each area row of the picture row at a time;
+//   into 800 colours in the cache, a little at a time between the
+//   streaming stores of the row above it, and each 8 area pixels take
+//   theirs from the 8 colours from their first picture column on with one
+//   32-bit permute; 32-byte streaming stores, 128 bytes to each area row
+//   of the picture row at a time. Its cost over the store limit is the
+//   palette step, whose table lookups a processor without AVX-512's byte
+//   permutes cannot keep in registers;
 // - "plain", on every processor and for an area narrower than the picture:
 //   each area pixel through its picture column and the palette; 16-byte
 //   streaming stores.
@@ -358,7 +360,11 @@ uint32_t pairs_palette[256];  // the palette pair_colours was made from
 // Two picture rows through the palette, each with room for a group's load
 // past its end: the one being written, and the next one, which goes
 // through the palette a little at a time between the streaming stores of
-// the one being written, so that the work is done while the stores drain.
+// the one being written. That work does not hide behind the stores: on
+// the processors measured, any work between streaming stores, even plain
+// arithmetic, adds its whole time to theirs. Done a little at a time, it
+// measured no slower than whole rows, or 8 or 16 of them, done ahead of
+// their stores, and it needs only the two rows in the cache.
 alignas(32) uint32_t row_colours[2][PICTURE_W + 8];
 
 TAV_AVX2 void make_pairs() {
