@@ -39,3 +39,7 @@ void blit_chunks_draw_avx512(const blit_span& span);
 // `s` (one after another) to `d` (rows `pitch` apart).
 void blit_tile_rows_avx2(uint8_t* d, const uint8_t* s, uint32_t rows, int64_t pitch);
 void blit_tile_rows_avx512(uint8_t* d, const uint8_t* s, uint32_t rows, int64_t pitch);
+// v_present's rows: `rows` rows of 640 bytes from `s` (one after another)
+// to `d` (rows `pitch` apart).
+void blit_present_rows_avx2(uint8_t* d, const uint8_t* s, uint32_t rows, int64_t pitch);
+void blit_present_rows_avx512(uint8_t* d, const uint8_t* s, uint32_t rows, int64_t pitch);

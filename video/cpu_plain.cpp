@@ -13,3 +13,5 @@ void blit_chunks_draw_avx2(const blit_span&) {}
 void blit_chunks_draw_avx512(const blit_span&) {}
 void blit_tile_rows_avx2(uint8_t*, const uint8_t*, uint32_t, int64_t) {}
 void blit_tile_rows_avx512(uint8_t*, const uint8_t*, uint32_t, int64_t) {}
+void blit_present_rows_avx2(uint8_t*, const uint8_t*, uint32_t, int64_t) {}
+void blit_present_rows_avx512(uint8_t*, const uint8_t*, uint32_t, int64_t) {}

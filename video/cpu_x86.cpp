@@ -457,3 +457,21 @@ TAV_AVX512 void blit_tile_rows_avx512(uint8_t* d, const uint8_t* s, uint32_t row
         _mm512_storeu_si512(d + 64, _mm512_loadu_si512(s + 64));
     }
 }
+
+TAV_AVX2 void blit_present_rows_avx2(uint8_t* d, const uint8_t* s, uint32_t rows,
+                                     int64_t pitch) {
+    for (uint32_t i = 0; i < rows; ++i, s += 640, d += pitch) {
+#pragma GCC unroll 20
+        for (uint32_t k = 0; k < 640; k += 32) move_avx2<32>(d + k, s + k);
+    }
+}
+
+TAV_AVX512 void blit_present_rows_avx512(uint8_t* d, const uint8_t* s, uint32_t rows,
+                                         int64_t pitch) {
+    for (uint32_t i = 0; i < rows; ++i, s += 640, d += pitch) {
+#pragma GCC unroll 10
+        for (uint32_t k = 0; k < 640; k += 64) {
+            _mm512_storeu_si512(d + k, _mm512_loadu_si512(s + k));
+        }
+    }
+}

@@ -7,6 +7,7 @@
 
 #include "core/core.h"
 #include "platform/platform.h"
+#include "video/cpu.h"
 #include "video/run_copy.h"
 #include "video/sprite.h"
 #include "video/text.h"
@@ -95,9 +96,16 @@ bool v_set_palette(const uint8_t* triples) {
     return plat_dd_set_palette() == PLAT_OK;
 }
 
+// At the blitters' code level: 32- or 64-byte moves where the processor
+// has them, which copy the rows faster than the library's copy does.
 void v_present() {
     const uint8_t* src = v_screen + 4;
     uint8_t* dst = screen_ptr + 80;
+    switch (blit_level()) {
+    case CPU_AVX512: blit_present_rows_avx512(dst, src, 600, screen_pitch); return;
+    case CPU_AVX2: blit_present_rows_avx2(dst, src, 600, screen_pitch); return;
+    default: break;
+    }
     for (uint32_t row = 0; row < 600; ++row) {
         blit_copy_row<640>(dst, src);
         src += 640;
