@@ -401,6 +401,32 @@ template <uint32_t CW>
     }
 }
 
+// `rows` rows of W bytes from `s` (one after another) to `d` (rows `pitch`
+// apart), in straight-line moves. Inlined into each caller, so that each
+// copy keeps the instrumentation, or the lack of it, of the function that
+// calls it in the fuzz build.
+template <uint32_t W>
+[[gnu::always_inline]] TAV_AVX2 inline void copy_rows_avx2(uint8_t* d, const uint8_t* s,
+                                                           uint32_t rows, int64_t pitch) {
+    static_assert(W % 32 == 0);
+    for (uint32_t i = 0; i < rows; ++i, s += W, d += pitch) {
+#pragma GCC unroll 20
+        for (uint32_t k = 0; k < W; k += 32) move_avx2<32>(d + k, s + k);
+    }
+}
+
+template <uint32_t W>
+[[gnu::always_inline]] TAV_AVX512 inline void copy_rows_avx512(uint8_t* d, const uint8_t* s,
+                                                               uint32_t rows, int64_t pitch) {
+    static_assert(W % 64 == 0);
+    for (uint32_t i = 0; i < rows; ++i, s += W, d += pitch) {
+#pragma GCC unroll 10
+        for (uint32_t k = 0; k < W; k += 64) {
+            _mm512_storeu_si512(d + k, _mm512_loadu_si512(s + k));
+        }
+    }
+}
+
 }  // namespace
 
 cpu_level cpu_probe() {
@@ -442,36 +468,20 @@ TAV_AVX512 void blit_chunks_draw_avx512(const blit_span& span) {
 }
 
 TAV_AVX2 void blit_tile_rows_avx2(uint8_t* d, const uint8_t* s, uint32_t rows, int64_t pitch) {
-    for (uint32_t i = 0; i < rows; ++i, s += 128, d += pitch) {
-        move_avx2<32>(d, s);
-        move_avx2<32>(d + 32, s + 32);
-        move_avx2<32>(d + 64, s + 64);
-        move_avx2<32>(d + 96, s + 96);
-    }
+    copy_rows_avx2<128>(d, s, rows, pitch);
 }
 
 TAV_AVX512 void blit_tile_rows_avx512(uint8_t* d, const uint8_t* s, uint32_t rows,
                                       int64_t pitch) {
-    for (uint32_t i = 0; i < rows; ++i, s += 128, d += pitch) {
-        _mm512_storeu_si512(d, _mm512_loadu_si512(s));
-        _mm512_storeu_si512(d + 64, _mm512_loadu_si512(s + 64));
-    }
+    copy_rows_avx512<128>(d, s, rows, pitch);
 }
 
 TAV_AVX2 void blit_present_rows_avx2(uint8_t* d, const uint8_t* s, uint32_t rows,
                                      int64_t pitch) {
-    for (uint32_t i = 0; i < rows; ++i, s += 640, d += pitch) {
-#pragma GCC unroll 20
-        for (uint32_t k = 0; k < 640; k += 32) move_avx2<32>(d + k, s + k);
-    }
+    copy_rows_avx2<640>(d, s, rows, pitch);
 }
 
 TAV_AVX512 void blit_present_rows_avx512(uint8_t* d, const uint8_t* s, uint32_t rows,
                                          int64_t pitch) {
-    for (uint32_t i = 0; i < rows; ++i, s += 640, d += pitch) {
-#pragma GCC unroll 10
-        for (uint32_t k = 0; k < 640; k += 64) {
-            _mm512_storeu_si512(d + k, _mm512_loadu_si512(s + k));
-        }
-    }
+    copy_rows_avx512<640>(d, s, rows, pitch);
 }
