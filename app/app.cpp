@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up, the frame loop and shutdown. The reporters are in core/.
 
 #include "app/app.h"

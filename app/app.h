@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The application shell: entry point, start-up, the frame loop and shutdown.
 // The top of the game: it calls every module, and no module calls it; only
 // the back-ends' entry points (and the tests) call WinMain.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The checkpoint hash. See checkpoint.h.
 
 #include "app/checkpoint.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The checkpoint: one 64-bit hash of the state that decides the rest of the
 // game, taken at the end of a pass. A recording carries it every 60 passes,
 // so that a replay that drifts from the game recorded is caught at the pass

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The frame clock: a periodic 16 ms timer whose ticks release frames.
 
 #include "app/clock.h"

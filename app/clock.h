@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 16 ms frame clock. Its callback runs on the timer thread; everything
 // else here runs on the main thread.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window "TAV" and its procedure.
 
 #include "app/window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's one window: its creation and its procedure. The window
 // itself (main_window) and the input its messages leave are in core/.
 #pragma once

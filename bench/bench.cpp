@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The benchmark program's entry point and the content it measures.
 
 #include "bench/bench.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What every benchmark here shares: the figures of bench/run's table, timed
 // side by side with their peer or limit in the same run, and the built
 // content they are measured on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The blitters on the game's own built images, each beside its peer in the
 // same run: the run-length blitters beside SDL's RLE colour-key blit of the
 // same image on 8-bit surfaces at the same place and clip (after a check

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole frames of the demo on the simulated platform, each beside the
 // memory-copy limit of the same frame, timed in the same run; map_draw
 // beside the copy of the same tile rows; objects_update on the demo's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The memory-copy limit of a frame: the rows that the frame writes, each
 // copied with the library's memcpy from a raw source, into buffers of the
 // same sizes as v_screen and the screen memory. The game's own state says

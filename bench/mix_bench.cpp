@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // mix_block with all 16 channels playing, beside the real time that one
 // block of 1024 samples lasts at 44100 samples a second: 13 looped music
 // channels at different pitches and volumes and 3 sound effects, with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // objects_update at its worst, beside the 16 ms frame budget: a full pool
 // whose every record tests every later one (the half-million pair tests),
 // and a full pool of which every other record goes in one compaction.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Recorded play's cost. The checkpoint hash that a recording takes every
 // 60 passes, spread over those passes, beside the 16 ms frame budget; and
 // the whole demo played headless while it is recorded, beside the same run

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Turns the benchmark program's JSON, and the other benchmarks' rows, of
 one or more runs into bench/run's table. A figure is judged on its worst
 run: each run's figure is the ratio of its medians, and a goal is met only

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installing and packaging, in the layout Debian gives games:
 #   games/                tav, tav-headless, tav-tool, tav-render
 #   share/games/tav/      nur.rhf, output.vrk, demo-input.txt

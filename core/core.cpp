@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The reporters, the allocator and the main window.
 
 #include "core/core.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The bottom of the game: the three message-box reporters through which the
 // program reports failures, the one allocator of every buffer, and the
 // program's one window, which owns every box. Every module may call down

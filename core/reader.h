@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A bounded little-endian reader over a byte span, for everything the game
 // reads from files. A read past the end yields zeros and sets a sticky
 // flag, so a loader can make many reads and test once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Names from files made safe to show. It stands alone, calling nothing,
 // so that the tools show names exactly as the game does.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The shared state. Its meaning is told where it is declared.
 
 #include "core/state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The state that several modules share, each global with who writes it and
 // who reads it. Everything else belongs to the module that owns it.
 #pragma once

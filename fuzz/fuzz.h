@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the fuzz targets share: a quiet standard output, and a game and
 // platform reset for each input, with the archive served from memory so
 // that no input touches the disk.

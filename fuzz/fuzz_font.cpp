@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The proportional font "YAT_FONT.DAT" on arbitrary bytes: text_print of
 // every code, at the corners and in the middle of v_screen, and of the
 // game's own texts where the game draws them.

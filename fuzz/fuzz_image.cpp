@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Bytes as an image, after ten bytes of drawing parameters: hpx_check
 // decides, and whatever it accepts is drawn with every blitter at a
 // position and clip window taken from the parameters, and turned into a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The level loader on arbitrary "LEVEL.YAT" entries, next to a fixed set of
 // tile images A to H (good, too narrow, too high, short-rowed, damaged).
 // Every other tile name the level lists that begins with a capital letter

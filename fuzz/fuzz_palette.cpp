@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The palette: whatever lies at the start of the archive's data, here an
 // entry of arbitrary bytes in front of the smallest game that starts. The
 // start-up must hand the display 256 colours taken from the first 768

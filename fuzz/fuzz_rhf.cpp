@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The archive reader on arbitrary files: open, load, every entry inside
 // rhf_data, and lookups of the names present and of names absent.
 

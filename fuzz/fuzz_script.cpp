@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tav-headless's input script on arbitrary text: recordings are files that
 // players pass around. The parser must refuse a damaged one with a line
 // number, and one that it takes, ticks and checks included, must play (on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole game on an arbitrary "nur.rhf": start-up and a few hundred to a
 // few thousand frames, so that sprites_init, the level, the object update,
 // the drawing, the texts, the sound effects, the module and the sequencer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text sources that players edit, each through the parser that reads
 // it: the first byte of the input says which, the rest is the text.
 //

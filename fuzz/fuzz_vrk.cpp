@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The music module on arbitrary "output.vrk" files: vrk_load, and for a
 // module that loads, song_start and a few hundred blocks of mix_block, so
 // that the sequencer and the mixer play whatever the loader let through.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs a fuzz target's entry on files instead of under libFuzzer: each
 // argument is an input file, or a folder whose files are all inputs. The
 // test suite replays every kept input this way, on the sanitizer build.

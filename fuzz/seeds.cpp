@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Cuts the fuzz targets' seeds from the built archive:
 //   fuzz_seeds nur.rhf OUT [output.vrk DEMO-SCRIPT]
 // writes OUT/TARGET/... for every target: the archive whole for the start-up,

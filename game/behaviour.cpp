@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What objects do besides moving: the reactions to a collision, the
 // callbacks, and the player ship with its gun.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Game objects: the pool, the templates, spawning, the update and the
 // behaviours.
 #pragma once

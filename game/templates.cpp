@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The object templates and the sprites and frame lists they point to.
 // The collision classes are the bits of game/objects.h: each template's
 // class names what may hit it, its mask its own bit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The per-frame update of every object, in three phases: move, call back,
 // collide and cull each record in pool order; take the marked records out;
 // draw the rest in four layers.

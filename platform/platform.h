@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The platform layer: the only door from the game to the operating system.
 //
 // Each operation is shaped like the system service the game was designed

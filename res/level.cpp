@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The level loader: "LEVEL.YAT" read field by field into the wave script,
 // the tile table (with the decoded tiles in patch_zone) and the layer maps.
 //

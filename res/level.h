@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The level "LEVEL.YAT": wave script, tile table, layer maps.
 #pragma once
 

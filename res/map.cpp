@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tile map renderer: layer 0 in every cell, bottom row first, and
 // layer 1 behind the cells of layer 0 that carry the overlay flag.
 //

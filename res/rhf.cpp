@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The resource archive.
 //
 // The file is outside input. Beyond the checks the format always had

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The resource archive "nur.rhf": its directory, and all entry data in one
 // block read at start-up and never written again.
 #pragma once

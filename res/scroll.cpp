@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The scroll step of the two background layers, and the wave release that
 // each row step of layer 0 performs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two scrolling background layers and the wave release.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs what this machine lacks (Debian packages). Sourced by ./play,
 # which needs only what building and playing takes, and by ./test, which
 # adds the test-only packages.

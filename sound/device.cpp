@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound device: one primary buffer, 44100 Hz, unsigned 8-bit, mono,
 // played in a loop and written in place; the block pump that keeps the
 // block after the play cursor filled; the output stage that turns a mixed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound device: the primary buffer, the block pump that keeps the block
 // after the play cursor filled, and the output stage that turns a mixed
 // block into bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 16-channel mixer and the sound effects.
 //
 // A block is 1024 values of mix_buffer, starting at 1024 (silence); every

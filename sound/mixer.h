@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 16-channel mixer and the sound effects.
 //
 // Threads: mix_init runs on the main thread before the frame clock starts,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sequencer: plays the module's patterns on the mixer's channels, one
 // tick at a time, called by mix_block where each tick begins.
 //

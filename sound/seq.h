@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sequencer: plays the module's patterns on the mixer's channels.
 //
 // Threads: song_start runs on the main thread before the frame clock

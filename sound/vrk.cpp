@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The music module: "VRK" and a zero byte, then chunks of a tag byte and an
 // argument byte, some with a payload, up to a header of two zero bytes.
 //

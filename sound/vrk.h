@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The music module "output.vrk": its patterns and its order list. The
 // instruments go into the mixer's smp_table, the tempo and speed into the
 // sequencer's song_tempo and song_speed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What every command-line program of ours answers the same way.
 //
 // Also used by tav-headless.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tav-demo-gen: plays the game on the simulated platform, in the current
 // folder (which must hold nur.rhf), steering the ship with the mouse, and
 // writes what the game took, with the clock's checkpoints, as a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How the content tools report bad input: the file, the line when there is
 // one, and what is wrong.
 #pragma once

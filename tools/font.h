@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The proportional font "YAT_FONT.DAT": a table of 128 little-endian
 // offsets, one per character code (0: no glyph), then the glyphs as
 // run-length images.

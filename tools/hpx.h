@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Images: indexed pixels with a transparency mask, their run-length HPX
 // form, and the way in from PNG files.
 #pragma once

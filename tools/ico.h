@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's icon for Windows (an .ico file), made from one of the
 // game's images.
 #pragma once

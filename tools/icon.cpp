@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tav-icon: the desktop's icon of the game, made at build time from one of
 // its sprites: the image scaled up by the largest whole factor that fits a
 // square of SIZE pixels, pixel for pixel so that its outline stays sharp,

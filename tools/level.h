@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The level "LEVEL.YAT": its text source, its binary form and the limits
 // that the game's loader sets.
 #pragma once

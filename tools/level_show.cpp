@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Layer 0 is drawn with its transparent pixels as a dark blue check where
 // the cell shows layer 1 beneath, and a red one where it does not (a fault:
 // the game would show stale pixels there). Each spawn is framed where it

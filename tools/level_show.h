@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A picture of the whole level: layer 0's map with the wave spawns marked
 // where they appear, and layer 1's map beside it.
 #pragma once

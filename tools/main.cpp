@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tav-tool: builds and inspects the game's content.
 //
 //   tav-tool rhf build MANIFEST -o nur.rhf

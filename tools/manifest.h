@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The archive's manifest: which entries it holds, in which order, and the
 // source each is made from.
 //

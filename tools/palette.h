@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The palette: 256 colours of 6-bit red, green and blue, kept as a text
 // file (one colour a line) and stored in the archive as 768 bytes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading goes through libpng's full interface, so that a palette image
 // keeps its indices exactly as stored; writing uses its simple interface.
 

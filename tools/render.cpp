@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tav-render: a music module rendered as the game plays it, without a
 // sound device or an archive.
 //

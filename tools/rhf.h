@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The archive "nur.rhf": written from entries, read back with every field
 // checked.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Sounds from text: the game's effects ("PEOW01.PCM" and the others) and
 // the music's instruments are synthesised from a short description, one
 // element a line, so that a sound is changed by editing a line. Signal

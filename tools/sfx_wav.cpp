@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // WAV files in and out of the effects' form.
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text that the tools read: sources, scores, manifests and input
 // scripts, taken line by line with their comments cut off, and the words
 // and numbers on a line.

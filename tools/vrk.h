@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The music module "output.vrk": its chunks as bytes, and its text form, a
 // score written like a tracker's pattern list.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The score: the module's text form, read and written.
 
 #include <algorithm>

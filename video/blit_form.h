@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The blitters' own forms of a checked run-length image, made once when the
 // image is first looked up. Transparency is all that an image's runs tell
 // the blitters beyond its pixels, so either form spells out every fill and

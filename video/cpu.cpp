@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The processor's code levels. The loops that name instruction sets are in
 // video/cpu_x86.cpp, or on other processor families the plain level alone
 // in video/cpu_plain.cpp; the build takes one of the two, so that no file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the processor can run, for the code that has a faster form on some
 // processors than the plain one (the blitters' segment copies).
 //

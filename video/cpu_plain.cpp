@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The blitters' code levels on a processor family without vector forms of
 // them (the browser's WebAssembly, for one): the plain level alone. The
 // build takes this file where it does not take video/cpu_x86.cpp.

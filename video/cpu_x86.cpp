@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The vector levels of the blitters on x86 processors: functions built for
 // their own instruction set (a target attribute) inside a build for the
 // plain processor, and only called once cpu_best() has seen that the

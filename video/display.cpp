@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The display: an exclusive 800 x 600 mode with 8-bit pixels, written
 // straight into the screen memory whose address and pitch are recorded once.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The display: 800 x 600 with 256 colours, the palette, and the frame
 // buffer v_screen that is copied to the middle of the screen once a frame.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Short copies and fills for the blitters and the present.
 //
 // A run of our images is 1 to 128 pixels. A library call or a string

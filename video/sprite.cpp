@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The hpx_sprite blitters, the decoder for tiles, and the one-time check
 // that every archive image goes through before anything draws it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The hpx_sprite image format and the blitters.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text in two fonts that share one pen: the built-in 8 x 16 font written
 // straight into the screen memory, and the archive's proportional font
 // "YAT_FONT.DAT" drawn into v_screen with the unclipped blitter.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text: the built-in 8 x 16 font written straight into the screen memory,
 // and the archive's proportional font drawn into v_screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the content generator draws with: the palette's ramps, tileable
 // noise, shapes as signed distances, and surfaces shaded by a light from
 // the upper left, quantised to palette indices with ordered dithering.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The level: 130 rows of near terrain (a cycle of 125 row steps, 2 minutes
 // and 9 seconds), 64 rows of far terrain, and the wave script.
 //

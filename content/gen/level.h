@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The level's text source and the archive's manifest, made from the tiles.
 #pragma once
 

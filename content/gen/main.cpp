@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tav-content-gen: draws the first version of the game's content sources
 // (palette, images, tiles, font, level, manifest) into a folder. The files
 // it writes are the sources that the build packs; once they are edited by
@@ -16,6 +17,15 @@
 #include "content/gen/tiles.h"
 #include "tools/diag.h"
 
+namespace {
+
+// Every text source the game's build reads carries the project's licence.
+std::string licensed(const std::string& text) {
+    return "# SPDX-License-Identifier: GPL-2.0-or-later\n" + text;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: tav-content-gen FOLDER\n");
@@ -28,7 +38,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> notes;
     const tool::palette pal = art::make_palette(&notes);
     tool::tool_error err;
-    if (!tool::write_whole_file(dir + "palette.txt", tool::palette_text(pal, notes), &err)) {
+    if (!tool::write_whole_file(dir + "palette.txt", licensed(tool::palette_text(pal, notes)), &err)) {
         std::fprintf(stderr, "%s\n", tool::error_text(err).c_str());
         return 1;
     }
@@ -56,8 +66,8 @@ int main(int argc, char** argv) {
         ok = art::save(dir + "tiles/" + t.file + ".png", t.image, pal) && ok;
     }
     ok = art::save(dir + "font.png", art::make_font_sheet(), pal) && ok;
-    if (!tool::write_whole_file(dir + "level.txt", art::make_level_text(tiles), &err) ||
-        !tool::write_whole_file(dir + "manifest.txt", art::make_manifest(tiles), &err)) {
+    if (!tool::write_whole_file(dir + "level.txt", licensed(art::make_level_text(tiles)), &err) ||
+        !tool::write_whole_file(dir + "manifest.txt", licensed(art::make_manifest(tiles)), &err)) {
         std::fprintf(stderr, "%s\n", tool::error_text(err).c_str());
         return 1;
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's sprites, drawn from shapes: each returns the finished image.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The background tiles, 128 x 128: near terrain for layer 0 (ground, roads,
 // structures, and ground with holes down to layer 1) and far terrain for
 // layer 1. Every tile's edges are plain ground or meet their neighbours'

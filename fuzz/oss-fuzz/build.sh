@@ -1,4 +1,5 @@
 #!/bin/bash -eu
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the fuzz targets as OSS-Fuzz and ClusterFuzzLite build them: with
 # their compiler and flags ($CXX, $CFLAGS, $CXXFLAGS), their engine
 # ($LIB_FUZZING_ENGINE), the sources in $SRC/tav, and everything they run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The ring of samples that stands for the primary sound buffer.
 //
 // platform/common/sound.cpp makes it and writes the pump's blocks into it

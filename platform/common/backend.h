@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The narrow seam under the platform layer.
 //
 // platform/common/ implements the design's services of platform/platform.h

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the game's files are: it opens "nur.rhf" and "output.vrk" by their
 // bare names in the current folder. Before the game starts, a back-end
 // changes to the first folder that holds nur.rhf, so that an installed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The design's exclusive 8-bit display over the back-end's picture.
 //
 // The screen memory is one block of 800 x 600 palette indices, pitch 800,

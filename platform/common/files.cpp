@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The design's file calls over C stdio, for the back-ends that read the
 // game's files from a disk or a packed file system.
 

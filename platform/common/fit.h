@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the 800 x 600 picture stands in a window, and what a point of the
 // window means to the game.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The thread's message queue: platform/common/window.cpp fills it from the
 // SDL and web back-ends' events, the simulation from its script.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Recording a game as an input script that tav-headless replays.
 //
 // The recording holds what the game saw, pass by pass (a pass is one call

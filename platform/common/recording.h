@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a back-end's entry asks of the recorder (platform/common/recorder.h),
 // with none of platform/platform.h's names: start a recording, or listen
 // for the checkpoints without one.

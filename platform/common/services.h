@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the pieces of platform/common/ that implement platform/platform.h
 // tell each other.
 #pragma once

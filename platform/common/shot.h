@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // F12: the picture as the player sees it, 800 x 600, saved as a PNG file
 // named tav-NNNN.png in the player's pictures folder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The design's primary sound buffer over the back-end's audio output.
 //
 // One ring of AUDIO_RING_BYTES samples, 44100 Hz, unsigned 8-bit, mono,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The platform's file calls over a C stdio stream, for the back-ends that
 // read the game's files from a disk or a packed file system (sim, web), and
 // for the tools that read the same files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/common/tick_clock.h"
 
 void tick_clock_start(tick_clock* c, uint64_t now_us, uint32_t period_ms) {

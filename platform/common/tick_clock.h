@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The frame clock's schedule, against absolute time.
 //
 // Tick n is due at start + n periods. A tick that runs late does not move

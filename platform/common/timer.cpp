@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The multimedia timer over the back-end's clock.
 //
 // The resolution requests have nothing to ask of the back-ends: their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The design's window services over the back-end: the window, the thread's
 // message queue, the boxes, the cursor, the end of the process, memory.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL back-end's clock: a thread of its own that runs the game's tick
 // on the schedule of platform/common/tick_clock.h, sleeping until each
 // tick is due.

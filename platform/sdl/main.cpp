@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tav: the game on SDL2.
 
 #include <SDL.h>

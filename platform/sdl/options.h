@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL game's command line. The game itself takes none: these only
 // choose how the back-end opens the window and the sound, and are read
 // before the game starts.

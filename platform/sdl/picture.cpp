@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL back-end's picture.
 //
 // The game writes 8-bit palette indices into one block of screen memory

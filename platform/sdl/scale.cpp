@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture's scaled write into the window's 32-bit surface.
 //
 // The surface is read by the window system right after each frame, so its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture's scaled write into a 32-bit surface: each pixel of the
 // area through its picture pixel (nearest neighbour) and the palette.
 #pragma once

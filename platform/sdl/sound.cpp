@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL back-end's audio: SDL's audio thread plays the common ring
 // (platform/common/audio_ring.h) at most AUDIO_PLAY_STEP samples a step.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL back-end's window and input.
 //
 // The window asks for full screen, unless the player asked for a window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tav-headless: the real start-up and frame loop on the simulated platform.
 //
 //   tav-headless --frames N [--input FILE] [--ignore-checks] [--record FILE]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Files that tav-headless writes: screenshots and the sound it produced.
 #pragma once
 

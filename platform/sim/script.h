@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The input script of tav-headless: one event a line, "K EVENT [ARGS]",
 // with the passes K in order. A recording (platform/common/recorder.h) is
 // such a script, with two more kinds of line: "K ticks N", the clock's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The simulated platform. See sim.h.
 
 #include "platform/sim/sim.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The simulated platform: headless and deterministic.
 //
 // No thread runs here. The frame loop's wait for the clock runs the timer's

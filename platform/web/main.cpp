@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tav in a web page: the page calls main once the player has clicked.
 
 #include "app/app.h"

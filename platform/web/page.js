@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page around the game: the canvas, the player's input, the 16 ms
 // clock, the sound, the message boxes and the start and end lines.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The test page's hooks into page.js, loaded before it by the test page
 // that the web build makes beside the release page (never by the release
 // page itself). The address of the test page says what to do:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Makes the test page's index.html from the release page's: page_test.js
 # goes in before page.js.
 #   cmake -DIN=index.html -DOUT=test/index.html -P test_page.cmake

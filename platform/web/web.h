@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the web back-end's entry needs of the page beyond platform.h.
 #pragma once
 

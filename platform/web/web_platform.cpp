@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The web page's back-end, compiled to WebAssembly with emscripten.
 //
 // Everything the browser does lives in page.js; this file implements the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The checkpoint hash covers what decides the rest of the game: each piece
 // changed alone changes it, and put back gives it again.
 

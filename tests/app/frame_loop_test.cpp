@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The frame loop on the simulated platform: the clock hand-over, the frame
 // rate, the label's blinking, input latching and the ways the loop ends.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up on the simulated platform: the order of the steps, and every way
 // in which a step can fail, with the boxes the user sees and the exit code.
 

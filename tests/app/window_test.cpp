@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window procedure and the input state it keeps.
 
 #include "app/window.h"

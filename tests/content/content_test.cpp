@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's own content, as the build packed it: every entry the game
 // names is there with the size its templates expect and passes the game's
 // image check; the level keeps every limit of the loader; the sources come

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The built sound, as the game plays it: a minute of the tune rendered by
 // tav-render is music (loud but unclipped, never silent, its loudness
 // keeping the beat), and in a scripted game the built effects sound, sample

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Names from files are shown without their control bytes, and never past
 // the room they are given.
 

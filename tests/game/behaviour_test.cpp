@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player ship and its gun, the enemies' hit flash, and the animation
 // of frame lists.
 

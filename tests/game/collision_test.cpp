@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Collisions: the strict overlap test, which pairs of objects meet, and the
 // exchange of damage with its reactions.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing the objects in their layers, and the images that sprites_init
 // finds for them, missing and damaged ones included.
 

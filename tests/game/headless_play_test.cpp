@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One game played by the level's waves and a scripted mouse, first in this
 // process to follow what happens, then by tav-headless with the same
 // script: its --shot frames must be the very frames in which things

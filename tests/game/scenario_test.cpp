@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole games on the simulated platform: the title logo, an enemy shot
 // down, a bunker burst and its bonus, and the ship's end. The sim_on_frame
 // hook sees each pass after its objects were drawn and presented.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The update's movement, callbacks, culling and compaction, and records
 // spawned while it runs.
 

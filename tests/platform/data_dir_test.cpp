@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Which folder the game starts in: the first of the current folder,
 // TAV_DATA_DIR, the executable's folder and the install's data folder that
 // holds nur.rhf.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the picture stands in a window, and which client point each window
 // point is to the game.
 

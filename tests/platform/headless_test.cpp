@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tav-headless as a user runs it: options, scripts, boxes, shots and sound.
 
 #include <png.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // ./play web PORT: a port that is taken, or no port at all, is told in one
 // line before anything is installed or built.
 

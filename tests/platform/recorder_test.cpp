@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The recorder on its own, and a game recorded on the sim and replayed.
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL back-end's scaled picture write against the plain per-pixel rule,
 // at the sizes players' windows give, odd ones included, at every level
 // the write can take on this processor.

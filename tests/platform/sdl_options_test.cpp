@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL game's command line: what each option sets, what ends at once
 // and with which code, and the game started that way.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real game on SDL2, recorded while xdotool plays it on a virtual X
 // display, and the recording replayed by tav-headless: every checkpoint
 // matches, whatever the real clock and the pointer did, and a recording

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real game on SDL2, on a virtual X display with no window manager: it
 // starts, shows its whole picture fitted to the window, takes typed keys
 // and ends with exit code 0. Each step waits for what the game shows or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real game's sound on SDL2: its dummy audio driver plays the ring at
 // the pace of a sound card, so the pump has to keep up as it would there;
 // and a machine without any audio driver plays on silent.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real SDL game's window as the player chooses it and what it takes:
 // --window, F12's screenshot, and the input that arrives while a message
 // box is up. On a virtual X display with no window manager, as the smoke

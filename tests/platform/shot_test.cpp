@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // F12's screenshot: which folder, which name, and the picture in the file.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The simulated platform's memory: fresh buffers hold a pattern, never
 // zeros, so a read of a byte the game never wrote changes what the tests
 // see; what the design zeroes (the mixer's channels and tables) the game

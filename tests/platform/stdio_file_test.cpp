@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Opening the game's files: only a regular file is opened, and nothing
 // else (a directory, a device, a FIFO without a writer) makes the programs
 // wait or read it.

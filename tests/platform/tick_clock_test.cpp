@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The frame clock's schedule, driven by a fake time source: ticks fall at
 // start + n periods however late the clock's thread wakes.
 

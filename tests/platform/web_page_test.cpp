@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game as a web page, in headless Chromium beside tav-headless. The page
 // is built from this build's font and content with emscripten, apart from
 // the normal build, with a test page beside it (web-test) that alone obeys

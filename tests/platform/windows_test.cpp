@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game built for 64-bit Windows (scripts/windows-build, into this
 // build's windows/ folder), run under Wine with a prefix made once in that
 // folder. The headless game plays the demo byte for byte as it does here;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The background in the running game: layer 0 moving down 2 pixels a
 // pass, layer 1 behind an overlay cell at 1 pixel a pass, and the wave
 // records released every 64 passes, as the player would see them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The level loader: the fields of "LEVEL.YAT" in their order, the tiles it
 // decodes, and the message for every way in which a level can be damaged.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tile map renderer against a painting made pixel by pixel from the
 // same map: which tile covers each pixel, and what shows through it.
 

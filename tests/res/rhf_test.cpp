@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The resource archive: format rules, lookups and every way it fails.
 
 #include "res/rhf.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The scroll step and the wave release: row steps, delays, the wrap of a
 // layer and the replay of the wave script from its empty record.
 

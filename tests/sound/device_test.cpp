@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The output stage and the block pump: which block is due, how a block is
 // turned into bytes and written, and what a lost buffer costs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The mixer: blocks cut at tick boundaries, one-shot and looped play with
 // the 8.8 step, the volume rows and the master volume, and the sound
 // effects from the archive.

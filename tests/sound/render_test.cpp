@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole renders: the sequencer on the mixer, block after block, as the game
 // writes them; the game playing "output.vrk"; and tav-render.
 

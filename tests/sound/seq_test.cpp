@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sequencer on the channel records: tick lengths, notes and instruments,
 // every effect's row part and tick part, the order list, and the choices for
 // damaged modules.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The built game played by tav-headless with the demo script: each effect
 // is heard from the very sample where the recorded sfx_start call says it
 // begins. Two runs of the same game differ only in the effects' bytes (a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The module loader: every chunk and what it fills, the choices for numbers
 // beyond the tables, and the message and exit code of each damaged file.
 

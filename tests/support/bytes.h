@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The byte writer and the archive writer that every test, fuzz target and
 // benchmark builds its files with. Free of the test framework: the library
 // tav_test_builders holds this, the images and the levels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A test of the real SDL game on a virtual X display of its own, 1280 x
 // 1024 with no window manager: the display is started before the test and
 // the game (when started into `game`) and the display are stopped after it.

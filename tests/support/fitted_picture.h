@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the real game shows of minimal_game() on a virtual X display: the
 // whole picture fitted into a rectangle of the screen, and the ship on it.
 // Shared by the tests of the SDL game on Linux and on Windows (Wine).

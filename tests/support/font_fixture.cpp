@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/support/font_fixture.h"
 
 bytes prop_font(const std::map<uint8_t, bytes>& glyphs, uint32_t codes) {

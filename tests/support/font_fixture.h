@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Proportional fonts ("YAT_FONT.DAT") built on the spot for the tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What every test of the game stands on: a fresh game and platform for each
 // test, run in a folder of its own, and small archives built on the spot.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Images and palettes built on the spot: one picture description, written
 // out as a run-length or a raw image.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one level builder: "LEVEL.YAT" entries built on the spot, for the
 // loader, the scroll step, the renderer, the objects and the tools.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the tests of the game objects stand on: a v_screen of their own,
 // records placed by hand, and an archive with every object image, each
 // image one solid colour so that a frame shows which object lies where.

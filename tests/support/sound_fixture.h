@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound system as start-up leaves it just before the song: the device
 // playing its buffer on the simulated platform, the mixer allocated and its
 // tables built.

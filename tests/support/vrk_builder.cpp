@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/support/vrk_builder.h"
 
 bytes vrk_signature() { return {'V', 'R', 'K', 0}; }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Music modules built on the spot, for the loader, the sequencer, whole
 // renders and the fuzz targets. Free of the test framework, like bytes.h.
 #pragma once

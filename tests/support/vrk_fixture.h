@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The loader's and the sequencer's tests stand on this: the mixer's records
 // as start-up allocates them and modules loaded from the test's folder.
 #pragma once

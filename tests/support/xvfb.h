@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real SDL game on a virtual X display of the test's own: Xvfb with no
 // window manager, its screen readable as a picture, and the game started
 // and watched as a process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The archive writer, the manifest and the tav-tool command line, checked
 // against the game's own archive reader.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The content tools' images: PNG in, run-length HPX out, and back again,
 // checked against the game's own image check and decoder.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Windows icon made from an image: how the image is fitted into each
 // size, and the .ico file's directory, bitmaps, masks and PNG.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The level's text source: what it turns into, and how each fault in it is
 // reported.
 

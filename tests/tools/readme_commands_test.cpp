@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The README's tool commands work as written, from the checkout, and write
 // only below build/: run in a folder laid out like a checkout after
 // ./play (content/, and build/release/ standing for this build), nothing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Sounds from their descriptions: what a description makes, how its faults
 // are reported, and WAV files in and out.
 

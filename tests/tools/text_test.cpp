@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How the tools and tav-headless read text: where each kind of file's
 // comments begin, and that every line keeps its number.
 

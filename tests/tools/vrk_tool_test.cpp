@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The music module's score: what a score turns into, that a dump builds the
 // same bytes again, and how faults are reported.
 

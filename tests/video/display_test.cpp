@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The display set-up and the palette.
 
 #include "video/display.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The blitters against hand-made rows and against a per-pixel reference,
 // the decoder, and the check that keeps damaged archive images away.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The blitters' state as a process starts, before anything has reset it,
 // must be the state that sprite_reset gives: the game itself never calls
 // the reset, so a value that only the reset sets is wrong in play (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The texts of the frame loop as the player sees them: the frame-rate line,
 // the blinking label and the game-over message, in the running game and in
 // the screenshots of tav-headless.

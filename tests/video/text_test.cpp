@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Both text renderers: the built-in font into the screen memory, the
 // archive's proportional font into v_screen, and the damage the font entry
 // may carry.

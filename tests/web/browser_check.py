@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Plays the web page in headless Chromium and holds it against tav-headless.
 
     browser_check.py --page DIR --game DIR --headless TAV_HEADLESS

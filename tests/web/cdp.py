@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """A small client of the Chrome DevTools protocol over --remote-debugging-pipe.
 
 The browser reads commands from its file descriptor 3 and writes replies and

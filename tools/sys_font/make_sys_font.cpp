@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // make_sys_font: builds the game's built-in 8 x 16 font from two PC console
 // fonts (PSF, plain or gzip) and writes it as a C++ source file.
 //

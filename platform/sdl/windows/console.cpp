@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A program of the GUI subsystem has no console of its own: started from a
 // console window (tav.exe --help, a box that could not be shown, a
 // recording that cannot be written), it writes its lines there, before main

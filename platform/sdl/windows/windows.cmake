@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # tav.exe for Windows: the game's CMakeLists includes this when it builds
 # for Windows (a cross build here). A program of the GUI subsystem, so that no
 # console window opens; the ship as its icon; a version resource; and a
