@@ -143,8 +143,8 @@ bool mix_init(uint32_t rate) {
     mix_gain = 24;
     channel_count = MIX_CHANNELS;
     master_volume = 64;
-    song_tempo = 132;
-    song_speed = 6;
+    seq_set_tempo(132);
+    seq_set_speed(6);
     tick_rest = 0;
     return true;
 }

@@ -323,6 +323,9 @@ void song_start() {
     mix_block();
 }
 
+void seq_set_tempo(uint8_t tempo) { song_tempo = tempo; }
+void seq_set_speed(uint8_t speed) { song_speed = speed; }
+
 void seq_tick() {
     --tick_counter;
     if (tick_counter == 0) {

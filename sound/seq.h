@@ -21,6 +21,11 @@ extern uint32_t pitch_base_table[VRK_INSTRUMENTS];  // per instrument, from song
 // A half sine, 0 to 255 and back.
 extern const uint8_t vibrato_table[32];
 
+// Called on the main thread before the frame clock starts: by mix_init for
+// the defaults (tempo 132, speed 6), and by vrk_load for the module's "B"
+// and "S" chunks. song_start times the first tick from them.
+void seq_set_tempo(uint8_t tempo);
+void seq_set_speed(uint8_t speed);
 // Called by WinMain after vrk_load: resets the channels, builds the tables
 // and renders the first block.
 void song_start();

@@ -148,10 +148,10 @@ void vrk_load(const char* name) {
             }
             break;
         case 'B':
-            song_tempo = arg;
+            seq_set_tempo(arg);
             break;
         case 'S':
-            song_speed = arg;
+            seq_set_speed(arg);
             break;
         case 'O': {
             uint8_t entries[255];

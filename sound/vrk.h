@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The music module "output.vrk": its patterns and its order list. The
-// instruments go into the mixer's smp_table, the tempo and speed into the
-// sequencer's song_tempo and song_speed.
+// instruments go into the mixer's smp_table, the tempo and speed to the
+// sequencer (seq_set_tempo, seq_set_speed).
 //
 // Threads: loaded on the main thread before the frame clock starts; read
 // only, by the sequencer, from then on.

@@ -49,8 +49,8 @@ TEST_F(vrk_test, tempo_speed_and_skipped_headers) {
     };
     for (const tcase& c : cases) {
         SCOPED_TRACE(c.what);
-        song_tempo = 132;
-        song_speed = 6;
+        seq_set_tempo(132);
+        seq_set_speed(6);
         ASSERT_EQ(load(module(c.chunks)), -1);
         EXPECT_EQ(song_tempo, c.tempo);
         EXPECT_EQ(song_speed, c.speed);
