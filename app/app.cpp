@@ -66,8 +66,7 @@ void start_sound() {
         sound_off = 1;
         return;
     }
-    snd_last_pos = 0;
-    snd_block_pos = 0;
+    snd_pump_start();
     if (!mix_init(44100)) {
         sound_off = 1;  // mix_init has said why
         return;

@@ -61,6 +61,11 @@ int32_t snd_init(uint32_t* buffer_out, plat_window window) {
     return 1;
 }
 
+void snd_pump_start() {
+    snd_last_pos = 0;
+    snd_block_pos = 0;
+}
+
 void snd_pump() {
     if (sound_off) return;
     uint32_t play = 0;

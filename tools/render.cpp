@@ -106,8 +106,7 @@ int main(int argc, char** argv) {
 
     const bool progress = blocks >= LONG_RENDER && isatty(STDERR_FILENO);
     bool ok = true;
-    snd_last_pos = 0;
-    snd_block_pos = 0;
+    snd_pump_start();
     song_start();
     ok = flush_blocks(out);
     for (uint32_t b = 1; ok && b < blocks; ++b) {
