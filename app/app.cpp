@@ -166,7 +166,7 @@ int32_t WinMain(uintptr_t, uintptr_t, const char*, int32_t show_command) {
         return 0;
     }
     sprites_init();
-    object_count = 0;  // the pool itself is a fixed array
+    objects_clear();
     const uint8_t* palette = palette_source();
 
     if (!level_load()) {

@@ -109,6 +109,9 @@ extern uint32_t next_shot_tick;
 
 // Called by WinMain once the archive is loaded.
 void sprites_init();
+// Called by WinMain once the sprites are looked up: the pool (a fixed array)
+// holds no record.
+void objects_clear();
 // A copy of the type's template appended to the pool, or null when full.
 game_object* object_spawn(uint16_t type);
 // Called by the frame loop once a frame, after map_draw.

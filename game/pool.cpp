@@ -8,6 +8,8 @@
 game_object object_pool[OBJECT_POOL_SIZE];
 uint16_t object_count;
 
+void objects_clear() { object_count = 0; }
+
 // Live records stay packed at the front in spawn order; a new one goes
 // behind them, so a record spawned during the update is visited in it too.
 game_object* object_spawn(uint16_t type) {
