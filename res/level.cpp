@@ -17,7 +17,6 @@
 #include "res/scroll.h"
 
 uint8_t* wave_script;
-uint32_t wave_cursor;
 uint32_t wave_script_end;
 tile_entry tile_table[MAX_TILES];
 uint16_t tile_count;
@@ -75,7 +74,7 @@ bool load_waves(byte_reader& r) {
     }
     if (r.failed) return fail("! level.yat ends inside the wave script");
     wave_script_end = end;
-    wave_cursor = 2;
+    wave_start();
     return true;
 }
 
@@ -181,7 +180,6 @@ bool level_load() {
 
 void level_reset() {
     wave_script = nullptr;
-    wave_cursor = 0;
     wave_script_end = 0;
     std::memset(tile_table, 0, sizeof tile_table);
     tile_count = 0;

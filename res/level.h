@@ -29,7 +29,6 @@ struct tile_entry {
 };
 
 extern uint8_t* wave_script;   // leading empty record, then the level's records
-extern uint32_t wave_cursor;   // offset in wave_script of the next record
 extern uint32_t wave_script_end;  // offset just past the copied records
 extern tile_entry tile_table[MAX_TILES];
 extern uint16_t tile_count;

@@ -9,6 +9,7 @@
 #include "res/level.h"
 
 scroll_layer scroll_layers[2];
+uint32_t wave_cursor;
 
 namespace {
 
@@ -31,6 +32,8 @@ void scroll_layer_load(uint16_t layer, uint16_t rows) {
     l.row = 0;
     l.speed = static_cast<uint16_t>(2 - layer);
 }
+
+void wave_start() { wave_cursor = 2; }
 
 void scroll_start() {
     for (scroll_layer& l : scroll_layers) {
@@ -84,4 +87,7 @@ void wave_release() {
     }
 }
 
-void scroll_reset() { scroll_layers[0] = scroll_layers[1] = scroll_layer{}; }
+void scroll_reset() {
+    scroll_layers[0] = scroll_layers[1] = scroll_layer{};
+    wave_cursor = 0;
+}

@@ -14,10 +14,15 @@ struct scroll_layer {
 };
 
 extern scroll_layer scroll_layers[2];
+// Offset in wave_script (res/level.h) of the next record to release.
+extern uint32_t wave_cursor;
 
 // Called by level_load for each layer it reads: `rows` map rows, standing
 // at row 0, stepping 2 pixels (layer 0) or 1 (layer 1).
 void scroll_layer_load(uint16_t layer, uint16_t rows);
+// Called by level_load once it has copied the wave script: the first
+// record to release is the level's first, behind the leading empty one.
+void wave_start();
 // Called by WinMain before the first frame: both layers step on every frame.
 void scroll_start();
 // Called by the frame loop on every frame once the game is over: both
