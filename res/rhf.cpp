@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The resource archive.
 //
-// The file is outside input. Beyond the checks the format always had
-// (signature, a non-empty directory, entries read in full) the directory is
-// checked as it is read: a header or directory cut short, a record smaller
-// than 48 bytes and a name without its terminating zero make the archive
-// "missing or corrupted". Entries may share bytes (two names for one
-// picture): each only has to end within the sum of the sizes. The load
-// stops at the first entry that ends past that sum or past the end of the
-// file, and a sum beyond any real archive counts as memory refused. Nothing
-// is read outside the file or written outside the directory and rhf_data.
+// The file is outside input, checked as it is read. The open refuses it
+// (the archive is then "missing or corrupted") when it does not begin with
+// "RHF32" and a zero byte, when its header or directory is cut short, when
+// the directory is empty or its records are smaller than 48 bytes, and when
+// a name has no terminating zero within its 32 bytes. The load stops at the
+// first entry that is empty, that ends past the sum of the sizes or past
+// the end of the file, or that cannot be read in full, and it takes a sum
+// of sizes beyond any real archive (256 MiB) as memory refused. Entries may
+// share bytes (two names for one picture): each only has to end within the
+// sum of the sizes. Nothing is read outside the file or written outside the
+// directory and rhf_data.
 
 #include "res/rhf.h"
 
@@ -113,7 +115,7 @@ uint16_t rhf_load() {
         const rhf_entry& e = directory[read];
         const uint64_t end = static_cast<uint64_t>(e.data_offset) + e.size;
         const uint64_t from = static_cast<uint64_t>(data_base) + e.data_offset;
-        // An entry of size 0 counts as not read, as it always did.
+        // An entry of size 0 counts as not read: the load fails on it.
         if (e.size == 0 || end > total || from + e.size > file_end) break;
         if (plat_file_seek(archive, from) != PLAT_OK) break;
         if (plat_file_read(archive, rhf_data + e.data_offset, e.size) != e.size) break;

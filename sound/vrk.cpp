@@ -5,13 +5,16 @@
 // The file is outside input. It is read chunk by chunk straight into the
 // tables' own buffers, and every length is held against what is left of
 // the file before anything is allocated for it, so the load keeps nothing
-// but the module and a file cut short is found without reading past it. A
-// file larger than any tune needs is refused before it is read. Beyond the
-// errors the format always had (signature, memory, unknown tags) a missing
-// or unreadable file and a file that ends before its end header or inside
-// a chunk end the program too. Numbers beyond the tables are read in full
-// and then ignored: an instrument above 63, a pattern above 127, and order
-// entries past the 128th.
+// but the module and a file cut short is found without reading past it.
+// The load ends the program with exit code 2 on a signature other than
+// "VRK" and a zero byte (a file shorter than 4 bytes included), and with
+// exit code 3 on a file that cannot be opened or read, one larger than any
+// tune needs (16 MiB, refused before it is read), one that ends before its
+// end header or inside a chunk, a tag other than 0, "B", "S", "O", "I" and
+// "P", and memory refused for an instrument's samples or a pattern.
+// Numbers beyond the tables are read in full and then ignored: an
+// instrument above 63, a pattern above 127, and order entries past the
+// 128th.
 
 #include "sound/vrk.h"
 
