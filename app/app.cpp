@@ -52,16 +52,8 @@ bool alloc_v_screen() {
     return true;
 }
 
-// The pump writes whole blocks of 1024 bytes and wraps to the first one:
-// only whole blocks of the device's buffer are used, and a buffer of fewer
-// than two blocks (or one whose size is not known) is no use at all.
-bool sound_buffer_usable() {
-    snd_buffer_size -= snd_buffer_size % SND_BLOCK;
-    return snd_buffer_size >= 2 * SND_BLOCK;
-}
-
 void start_sound() {
-    if (!snd_init(&snd_buffer, main_window) || !sound_buffer_usable()) {
+    if (!snd_init(&snd_buffer, main_window) || !snd_buffer_usable()) {
         status_box("Cannot initialize Direct Sound!");
         sound_off = 1;
         return;

@@ -61,6 +61,14 @@ int32_t snd_init(uint32_t* buffer_out, plat_window window) {
     return 1;
 }
 
+// The pump writes whole blocks of 1024 bytes and wraps to the first one:
+// only whole blocks of the device's buffer are used, and a buffer of fewer
+// than two blocks is no use at all.
+bool snd_buffer_usable() {
+    snd_buffer_size -= snd_buffer_size % SND_BLOCK;
+    return snd_buffer_size >= 2 * SND_BLOCK;
+}
+
 void snd_pump_start() {
     snd_last_pos = 0;
     snd_block_pos = 0;

@@ -21,6 +21,10 @@ constexpr uint32_t SND_BLOCK = 1024;  // bytes (and samples) of one block
 
 // Called by WinMain. 1 when the primary buffer is playing, 0 on failure.
 int32_t snd_init(uint32_t* buffer_out, plat_window window);
+// Called by WinMain once snd_init has succeeded: trims snd_buffer_size to
+// whole blocks. False when fewer than two are left (or the size is not
+// known), and the game then runs silent.
+bool snd_buffer_usable();
 // Called by WinMain once the buffer plays, before the song renders its first
 // block: that block goes at offset 0, and the pump takes it as rendered.
 void snd_pump_start();
