@@ -27,16 +27,25 @@ bool fail(tool_error* err, const std::string& file, uint32_t line,
     return false;
 }
 
-bool read_whole_file(const std::string& path, std::string* out, tool_error* err) {
+bool read_whole_file(const std::string& path, std::string* out, tool_error* err,
+                     uint64_t max, const char* limit) {
     std::FILE* f = stdio_file_open(path.c_str());
     if (!f) return fail(err, path, 0, std::string("cannot read: ") + std::strerror(errno));
+    if (stdio_file_size(f) > max) {
+        std::fclose(f);
+        return fail(err, path, 0, std::string("larger than ") + (limit ? limit : "the tools read"));
+    }
     out->clear();
     char chunk[65536];
     size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out->append(chunk, n);
+    // Bounded again while reading: the file may grow after its size was told.
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && out->size() <= max) out->append(chunk, n);
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed) return fail(err, path, 0, "cannot read");
+    if (out->size() > max) {
+        return fail(err, path, 0, std::string("larger than ") + (limit ? limit : "the tools read"));
+    }
     return true;
 }
 

@@ -21,8 +21,11 @@ std::string error_text(const tool_error& e);
 bool fail(tool_error* err, const std::string& file, uint32_t line,
           const std::string& what);
 
-// The whole file as bytes; false with an error when it cannot be read.
-bool read_whole_file(const std::string& path, std::string* out, tool_error* err);
+// The whole file as bytes; false with an error when it cannot be read, or
+// when it is longer than `max` bytes (then "larger than `limit`", told
+// before anything is read).
+bool read_whole_file(const std::string& path, std::string* out, tool_error* err,
+                     uint64_t max = UINT64_MAX, const char* limit = nullptr);
 bool write_whole_file(const std::string& path, const std::string& data,
                       tool_error* err);
 

@@ -60,15 +60,26 @@ bool font_from_sheet(const image8& sheet, const std::string& file, font_glyphs* 
     return true;
 }
 
-image8 font_to_sheet(const font_glyphs& font) {
+bool font_to_sheet(const font_glyphs& font, image8* out, std::string* why) {
     uint32_t cw = 1, gh = 1;
     for (const image8& g : font.glyph) {
         if (g.width > cw) cw = g.width;
         if (g.height > gh) gh = g.height;
     }
+    // Every glyph is a picture of its own that passed the decoder, but 16 x 6
+    // cells of the widest and the highest can still exceed what a picture's
+    // 16-bit sides or the decoder's pixel limit hold.
     const uint32_t ch = gh + 1;
-    image8 sheet = image_blank(static_cast<uint16_t>(cw * FONT_SHEET_COLUMNS),
-                               static_cast<uint16_t>(ch * FONT_SHEET_ROWS));
+    const uint64_t width = uint64_t(cw) * FONT_SHEET_COLUMNS;
+    const uint64_t height = uint64_t(ch) * FONT_SHEET_ROWS;
+    if (width > UINT16_MAX || height > UINT16_MAX || width * height > HPX_MAX_PIXELS) {
+        *why = "glyphs up to " + std::to_string(cw) + " x " + std::to_string(gh) +
+               " make a sheet of " + std::to_string(width) + " x " + std::to_string(height) +
+               ", too large to draw";
+        return false;
+    }
+    *out = image_blank(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+    image8& sheet = *out;
     for (uint32_t cell = 0; cell < FONT_SHEET_COLUMNS * FONT_SHEET_ROWS; ++cell) {
         const image8& g = font.glyph[FONT_FIRST_CODE + cell];
         const uint32_t x0 = (cell % FONT_SHEET_COLUMNS) * cw;
@@ -86,7 +97,7 @@ image8 font_to_sheet(const font_glyphs& font) {
             sheet.opaque[s] = 1;
         }
     }
-    return sheet;
+    return true;
 }
 
 std::string font_encode(const font_glyphs& font) {

@@ -29,7 +29,9 @@ struct font_glyphs {
 
 bool font_from_sheet(const image8& sheet, const std::string& file, font_glyphs* out,
                      tool_error* err);
-image8 font_to_sheet(const font_glyphs& font);
+// The sheet that font_from_sheet reads back; false with `why` when the
+// glyphs' cells would make a picture too large.
+bool font_to_sheet(const font_glyphs& font, image8* out, std::string* why);
 std::string font_encode(const font_glyphs& font);
 bool font_decode(const uint8_t* data, size_t size, const std::string& file,
                  font_glyphs* out, tool_error* err);

@@ -26,6 +26,8 @@
 #include <vector>
 
 #include "core/core.h"
+#include "sound/vrk.h"
+#include "platform/common/output_file.h"
 #include "tools/cli.h"
 #include "tools/diag.h"
 #include "tools/font.h"
@@ -70,19 +72,24 @@ int report(const tool_error& e) {
     return 1;
 }
 
+// The options a verb may take, as bits.
+enum : uint8_t { OPT_OUTPUT = 1, OPT_PALETTE = 2, OPT_SCALE = 4 };
+
 // The words of a command: plain arguments and the values of its options.
 struct command_line {
     std::vector<std::string> args;
     std::string output, palette_file, scale;
+    uint8_t given = 0;  // the options on the line, as OPT_ bits
 };
 
 bool split(int argc, char** argv, int from, command_line* out, std::string* why) {
     for (int i = from; i < argc; ++i) {
         const std::string a = argv[i];
         std::string* value = nullptr;
-        if (a == "-o") value = &out->output;
-        else if (a == "--palette") value = &out->palette_file;
-        else if (a == "--scale") value = &out->scale;
+        uint8_t bit = 0;
+        if (a == "-o") value = &out->output, bit = OPT_OUTPUT;
+        else if (a == "--palette") value = &out->palette_file, bit = OPT_PALETTE;
+        else if (a == "--scale") value = &out->scale, bit = OPT_SCALE;
         else if (a.size() > 1 && a[0] == '-') {
             *why = "unknown option " + a;
             return false;
@@ -95,9 +102,26 @@ bool split(int argc, char** argv, int from, command_line* out, std::string* why)
             *why = a + " needs a value";
             return false;
         }
+        // A second value would silently replace the first.
+        if (out->given & bit) {
+            *why = a + " is given twice";
+            return false;
+        }
+        out->given |= bit;
         *value = argv[++i];
     }
     return true;
+}
+
+// Null when the verb may write its -o file; otherwise the report of why not,
+// made before anything is read or written: a FIFO or a device there would
+// block or swallow the output, and a file of the run's own input would be
+// lost.
+int refuse_output(const std::string& output, const std::vector<std::string>& inputs) {
+    const char* why = output_file_refusal(output, inputs);
+    if (!why) return 0;
+    std::fprintf(stderr, "tav-tool: %s %s\n", output.c_str(), why);
+    return 2;
 }
 
 bool load_palette(const std::string& path, palette* pal, tool_error* err) {
@@ -156,8 +180,10 @@ int run_rhf_build(const command_line& c) {
     std::vector<rhf_item> items;
     std::vector<std::string> sources;
     std::string bytes;
-    return finish(manifest_build(c.args[0], &items, &sources, &err) &&
-                      rhf_write(items, &bytes, &err, c.args[0]) &&
+    if (!manifest_build(c.args[0], &items, &sources, &err)) return report(err);
+    sources.push_back(c.args[0]);
+    if (const int refused = refuse_output(c.output, sources)) return refused;
+    return finish(rhf_write(items, &bytes, &err, c.args[0]) &&
                       write_whole_file(c.output, bytes, &err),
                   err);
 }
@@ -246,9 +272,11 @@ int run_font_to_png(const command_line& c) {
     const rhf_record* r = a.find("YAT_FONT.DAT");
     if (!r) return report(tool_error{c.args[0], 0, "no entry YAT_FONT.DAT"});
     font_glyphs font;
-    return finish(font_decode(a.bytes(*r), r->size, c.args[0] + ": YAT_FONT.DAT", &font, &err) &&
-                      image_save_png(c.output, font_to_sheet(font), pal, &err),
-                  err);
+    if (!font_decode(a.bytes(*r), r->size, c.args[0] + ": YAT_FONT.DAT", &font, &err)) return report(err);
+    image8 sheet;
+    std::string why;
+    if (!font_to_sheet(font, &sheet, &why)) return report(tool_error{c.args[0], 0, "YAT_FONT.DAT: " + why});
+    return finish(image_save_png(c.output, sheet, pal, &err), err);
 }
 
 int run_palette_build(const command_line& c) {
@@ -273,7 +301,11 @@ int run_sfx_build(const command_line& c) {
 int run_sfx_to_wav(const command_line& c) {
     tool_error err;
     std::string pcm;
-    if (!read_whole_file(c.args[0], &pcm, &err)) return report(err);
+    // A WAV file's sizes are 32-bit: its header and the pad byte must fit too.
+    if (!read_whole_file(c.args[0], &pcm, &err, UINT32_MAX - 37,
+                         "a WAV file holds (4 GiB)")) {
+        return report(err);
+    }
     if (pcm.empty()) return report(tool_error{c.args[0], 0, "the file is empty"});
     const std::vector<uint8_t> samples(pcm.begin(), pcm.end());
     return finish(write_whole_file(c.output, wav_write(samples, SFX_RATE), &err), err);
@@ -287,7 +319,8 @@ int run_vrk_dump(const command_line& c) {
     tool_error err;
     std::string bytes;
     vrk_module m;
-    if (!read_whole_file(c.args[0], &bytes, &err) || !vrk_decode(bytes, c.args[0], &m, &err)) {
+    if (!read_whole_file(c.args[0], &bytes, &err, VRK_MAX_FILE, "a module can be (16 MiB)") ||
+        !vrk_decode(bytes, c.args[0], &m, &err)) {
         return report(err);
     }
     std::fputs(vrk_dump(m).c_str(), stdout);
@@ -301,47 +334,48 @@ int run_icon_build(const command_line& c) {
                   err);
 }
 
-// What a verb does with -o FILE.
-enum class output : uint8_t {
-    needed,   // it writes there
-    ignored,  // it prints, and takes no notice of one
-    refused,  // it prints, and a command line with one is wrong
-};
-
 struct verb {
     const char* group;
     const char* name;
     size_t args;        // plain arguments, exactly
-    output out;
+    uint8_t needs;      // options it must have, as OPT_ bits
+    uint8_t takes;      // options it may have (the needed ones among them)
     const char* usage;  // the message for a command line that does not fit
     int (*run)(const command_line& c);
 };
 
+constexpr uint8_t OUT = OPT_OUTPUT;
+
 const verb verbs[] = {
-    {"rhf", "build", 1, output::needed, "rhf build takes MANIFEST and -o FILE", run_rhf_build},
-    {"rhf", "list", 1, output::ignored, "rhf list takes ARCHIVE", run_rhf_list},
-    {"rhf", "extract", 2, output::needed, "rhf extract takes ARCHIVE NAME and -o FILE", run_rhf_extract},
-    {"hpx", "from-png", 1, output::needed, "hpx from-png takes FILE.png and -o FILE", run_hpx_from_png},
-    {"hpx", "to-png", 2, output::needed, "hpx to-png takes ARCHIVE NAME and -o FILE.png", run_hpx_to_png},
-    {"level", "build", 1, output::needed, "level build takes LEVEL.txt and -o FILE", run_level_build},
-    {"level", "show", 1, output::needed, "level show takes ARCHIVE and -o FILE.png", run_level_show},
-    {"font", "build", 1, output::needed, "font build takes SHEET.png and -o FILE", run_font_build},
-    {"font", "to-png", 1, output::needed, "font to-png takes ARCHIVE and -o FILE.png", run_font_to_png},
-    {"palette", "build", 1, output::needed, "palette build takes PALETTE.txt and -o FILE", run_palette_build},
-    {"sfx", "build", 1, output::needed, "sfx build takes DESCRIPTION or FILE.wav and -o FILE", run_sfx_build},
-    {"sfx", "to-wav", 1, output::needed, "sfx to-wav takes FILE.PCM and -o FILE.wav", run_sfx_to_wav},
-    {"vrk", "build", 1, output::needed, "vrk build takes SCORE and -o FILE", run_vrk_build},
-    {"vrk", "dump", 1, output::refused, "vrk dump takes MODULE", run_vrk_dump},
-    {"icon", "build", 1, output::needed, "icon build takes IMAGE.png and -o FILE.ico", run_icon_build},
+    {"rhf", "build", 1, OUT, OUT, "rhf build takes MANIFEST and -o FILE", run_rhf_build},
+    {"rhf", "list", 1, 0, 0, "rhf list takes ARCHIVE", run_rhf_list},
+    {"rhf", "extract", 2, OUT, OUT, "rhf extract takes ARCHIVE NAME and -o FILE", run_rhf_extract},
+    {"hpx", "from-png", 1, OUT, OUT | OPT_PALETTE, "hpx from-png takes FILE.png [--palette PALETTE.txt] and -o FILE", run_hpx_from_png},
+    {"hpx", "to-png", 2, OUT, OUT, "hpx to-png takes ARCHIVE NAME and -o FILE.png", run_hpx_to_png},
+    {"level", "build", 1, OUT, OUT, "level build takes LEVEL.txt and -o FILE", run_level_build},
+    {"level", "show", 1, OUT, OUT | OPT_SCALE, "level show takes ARCHIVE, -o FILE.png and [--scale N]", run_level_show},
+    {"font", "build", 1, OUT, OUT | OPT_PALETTE, "font build takes SHEET.png [--palette PALETTE.txt] and -o FILE", run_font_build},
+    {"font", "to-png", 1, OUT, OUT, "font to-png takes ARCHIVE and -o FILE.png", run_font_to_png},
+    {"palette", "build", 1, OUT, OUT, "palette build takes PALETTE.txt and -o FILE", run_palette_build},
+    {"sfx", "build", 1, OUT, OUT, "sfx build takes DESCRIPTION or FILE.wav and -o FILE", run_sfx_build},
+    {"sfx", "to-wav", 1, OUT, OUT, "sfx to-wav takes FILE.PCM and -o FILE.wav", run_sfx_to_wav},
+    {"vrk", "build", 1, OUT, OUT, "vrk build takes SCORE and -o FILE", run_vrk_build},
+    {"vrk", "dump", 1, 0, 0, "vrk dump takes MODULE", run_vrk_dump},
+    {"icon", "build", 1, OUT, OUT, "icon build takes IMAGE.png and -o FILE.ico", run_icon_build},
 };
 
 int run(const std::string& group, const std::string& name, const command_line& c) {
     for (const verb& v : verbs) {
         if (group != v.group || name != v.name) continue;
-        const bool fits = c.args.size() == v.args &&
-                          (v.out != output::needed || !c.output.empty()) &&
-                          (v.out != output::refused || c.output.empty());
-        return fits ? v.run(c) : usage(v.usage);
+        const bool fits = c.args.size() == v.args && (c.given & v.needs) == v.needs &&
+                          (c.given & ~v.takes) == 0;
+        if (!fits) return usage(v.usage);
+        // The first argument is always a file the verb reads (the second,
+        // where there is one, an entry's name).
+        if (c.given & OPT_OUTPUT) {
+            if (const int refused = refuse_output(c.output, {c.args[0], c.palette_file})) return refused;
+        }
+        return v.run(c);
     }
     return usage("unknown command '" + group + " " + name + "'");
 }

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/common/output_file.h"
 #include "platform/sim/image_out.h"
 #include "platform/sim/sim.h"
 #include "sound/device.h"
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
         const bool has_value = i + 1 < argc;
         if (arg == "--blocks" && has_value) {
             if (!cli_count(argv[++i], MAX_BLOCKS, &blocks)) return usage("bad --blocks");
-        } else if (arg == "-o" && has_value) {
+        } else if (arg == "-o" && has_value && out_path.empty()) {
             out_path = argv[++i];
         } else if (!arg.empty() && arg[0] != '-' && module.empty()) {
             module = arg;
@@ -81,6 +82,12 @@ int main(int argc, char** argv) {
     if (module.empty()) return usage("MODULE is required");
     if (blocks == 0) return usage("--blocks N is required");
     if (out_path.empty()) return usage("-o OUT is required");
+    // Refused before the module is read: a FIFO would block the render and a
+    // device would take it, and the module itself must survive.
+    if (const char* why = output_file_refusal(out_path, {module})) {
+        std::fprintf(stderr, "tav-render: %s %s\n", out_path.c_str(), why);
+        return 2;
+    }
 
     sim_reset();
     sim_echo_boxes(true);

@@ -114,6 +114,12 @@ bool rhf_read(const std::string& f, const std::string& file, rhf_archive* out,
         total += r.size;
         out->records.push_back(r);
     }
+    // The game refuses to load more than this (res/rhf.cpp), so no archive
+    // the tools pass can fail there for its size.
+    if (total > RHF_MAX_DATA) {
+        return fail(err, file, 0, "the entries add up to " + std::to_string(total) +
+                                      " bytes, more than the game loads (256 MiB)");
+    }
     if (base + total > f.size()) {
         return fail(err, file, 0, "the data area reaches past the end of the file");
     }

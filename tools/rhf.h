@@ -22,6 +22,9 @@ struct rhf_item {
 bool rhf_write(const std::vector<rhf_item>& items, std::string* out, tool_error* err,
                const std::string& file);
 
+// The most data the game loads from an archive.
+constexpr uint64_t RHF_MAX_DATA = uint64_t(256) << 20;
+
 struct rhf_record {
     std::string name;
     uint32_t offset = 0;  // from the start of the data area

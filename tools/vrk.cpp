@@ -54,7 +54,7 @@ bool vrk_decode(const std::string& bytes, const std::string& file, vrk_module* o
         c.arg = b[at + 1];
         const size_t start = at;
         at += 2;
-        size_t payload = 0;
+        uint64_t payload = 0;
         switch (c.tag) {
         case 0:
             if (c.arg == 0) {
@@ -70,7 +70,8 @@ bool vrk_decode(const std::string& bytes, const std::string& file, vrk_module* o
             break;
         case 'I':
             if (at + VRK_RECORD > n) return short_by("an instrument record");
-            payload = VRK_RECORD + u32_at(b + at);
+            // In 64 bits: a length near 4 GiB must not wrap to a short chunk.
+            payload = uint64_t(VRK_RECORD) + u32_at(b + at);
             break;
         case 'P':
             if (at + 2 > n) return short_by("a pattern's size");

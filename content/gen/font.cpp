@@ -166,7 +166,11 @@ tool::image8 make_font_sheet() {
     for (const auto& [c, shape] : shapes()) {
         font.glyph[static_cast<unsigned char>(c)] = glyph(shape);
     }
-    return tool::font_to_sheet(font);
+    tool::image8 sheet;
+    std::string why;
+    // The drawn glyphs are a few pixels each: their sheet always fits.
+    tool::font_to_sheet(font, &sheet, &why);
+    return sheet;
 }
 
 }  // namespace art

@@ -361,7 +361,10 @@ TEST_F(content_test, the_font_has_every_printable_glyph_and_the_labels_fit) {
     for (uint32_t code = 0; code < 32; ++code) EXPECT_EQ(font.glyph[code].width, 0) << code;
     // The sheet that `font to-png` draws builds the same font again.
     font_glyphs again;
-    ASSERT_TRUE(font_from_sheet(font_to_sheet(font), "sheet", &again, &err)) << error_text(err);
+    image8 sheet;
+    std::string why;
+    ASSERT_TRUE(font_to_sheet(font, &sheet, &why)) << why;
+    ASSERT_TRUE(font_from_sheet(sheet, "sheet", &again, &err)) << error_text(err);
     EXPECT_EQ(font_encode(again), archive->data.substr(r.offset, r.size));
     // The labels are drawn unclipped: they must stay inside the 640 columns.
     EXPECT_LE(516 + font_text_width(font, "test version") - 2, 640u);
