@@ -198,8 +198,11 @@ int main(int argc, char** argv) {
         whole.push_back({name, data});
         cut.push_back({name, bytes(data.begin(), data.begin() + std::min<size_t>(size, 40))});
 
-        if (name == "LEVEL.YAT") write(out / "level" / name, data);
-        if (name == "YAT_FONT.DAT") write(out / "font" / name, data);
+        // The tools' targets take the same entries, bare.
+        for (const char* prefix : {"", "tool_"}) {
+            if (name == "LEVEL.YAT") write(out / (std::string(prefix) + "level") / name, data);
+            if (name == "YAT_FONT.DAT") write(out / (std::string(prefix) + "font") / name, data);
+        }
         if (i == 0) write(out / "palette" / name, data);
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".HPX") == 0) {
             // Drawn inside the window, and across its top-left corner.
@@ -209,6 +212,7 @@ int main(int argc, char** argv) {
             corner.insert(corner.end(), data.begin(), data.end());
             write(out / "image" / name, inside);
             write(out / "image" / (name + ".corner"), corner);
+            write(out / "tool_image" / name, data);
         }
     }
     write(out / "startup" / "nur.rhf", file);
@@ -216,9 +220,16 @@ int main(int argc, char** argv) {
     if (argc == 5 && !std::freopen("/dev/null", "w", stdout)) return 1;
     if (argc == 5) write_steered(out / "startup", whole, read_all(argv[3]), read_all(argv[4]));
     write_songs(out / "vrk");
-    write(out / "rhf" / "cut.rhf", build_archive(cut));
+    write_songs(out / "tool_vrk");
     // The real directory in a larger record, the palette in full.
-    cut[0] = whole[0];
-    write(out / "rhf" / "cut-60.rhf", build_archive(cut, archive_layout{.record_size = 60}));
+    const bytes cut_60 = [&] {
+        std::vector<archive_item> c = cut;
+        c[0] = whole[0];
+        return build_archive(c, archive_layout{.record_size = 60});
+    }();
+    for (const char* target : {"rhf", "tool_rhf"}) {
+        write(out / target / "cut.rhf", build_archive(cut));
+        write(out / target / "cut-60.rhf", cut_60);
+    }
     return 0;
 }

@@ -107,8 +107,8 @@ void draw_layer(canvas& c, const level_layer& layer, const std::vector<image8>& 
 
 }  // namespace
 
-bool level_show(const rhf_archive& archive, const std::string& archive_file,
-                const std::string& png_path, uint32_t scale, tool_error* err) {
+bool level_draw(const rhf_archive& archive, const std::string& archive_file, uint32_t scale,
+                level_picture* out, tool_error* err) {
     if (archive.data.size() < 768) return fail(err, archive_file, 0, "no palette: the data area is shorter than 768 bytes");
     const palette pal = palette_from_bytes(reinterpret_cast<const uint8_t*>(archive.data.data()));
     const std::vector<uint8_t> colours = palette_rgba(pal);
@@ -169,7 +169,10 @@ bool level_show(const rhf_archive& archive, const std::string& archive_file,
         }
     }
 
-    if (scale <= 1) return png_save_rgb(png_path, c.width, c.height, c.rgb, err);
+    if (scale <= 1) {
+        *out = level_picture{c.width, c.height, std::move(c.rgb)};
+        return true;
+    }
     const uint32_t sw = c.width / scale, sh = c.height / scale;
     std::vector<uint8_t> small(static_cast<size_t>(sw) * sh * 3);
     for (uint32_t y = 0; y < sh; ++y) {
@@ -183,7 +186,15 @@ bool level_show(const rhf_archive& archive, const std::string& archive_file,
             }
         }
     }
-    return png_save_rgb(png_path, sw, sh, small, err);
+    *out = level_picture{sw, sh, std::move(small)};
+    return true;
+}
+
+bool level_show(const rhf_archive& archive, const std::string& archive_file,
+                const std::string& png_path, uint32_t scale, tool_error* err) {
+    level_picture picture;
+    return level_draw(archive, archive_file, scale, &picture, err) &&
+           png_save_rgb(png_path, picture.width, picture.height, picture.rgb, err);
 }
 
 }  // namespace tool

@@ -27,6 +27,7 @@ rm -rf "$seeds"
 "$build/fuzz/fuzz_seeds" "$build/game/nur.rhf" "$seeds" "$build/game/output.vrk" \
     "$src/docs/demo-input.txt"
 cp "$build/game/output.vrk" "$seeds/vrk/"
+cp "$build/game/output.vrk" "$seeds/tool_vrk/"
 mkdir -p "$seeds/text"
 seed_text() { { printf '%s' "$1"; cat "$2"; } > "$seeds/text/$(basename "$2").$1"; }
 seed_text L "$src/content/level.txt"
@@ -54,7 +55,7 @@ for exe in "$build"/fuzz/fuzz_*; do
     [ -f "$src/fuzz/dict/$t.dict" ] && cp "$src/fuzz/dict/$t.dict" "$OUT/fuzz_$t.dict"
     # Inputs as large as the game's files.
     case $t in
-        rhf|startup|vrk) max_len=1048576 ;;
+        rhf|startup|vrk|tool_rhf|tool_vrk) max_len=1048576 ;;
         palette) max_len=4096 ;;
         text) max_len=131072 ;;
         *) max_len=65536 ;;
