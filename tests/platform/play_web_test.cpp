@@ -50,4 +50,38 @@ TEST(play_web, what_is_no_port_is_refused) {
     }
 }
 
+// The page's server answers a request it cannot serve with an HTTP error,
+// and goes on serving: a NUL byte in the path once gave a traceback and no
+// answer at all.
+// In a folder of its own, for the page and the server's log.
+class serve_web_test : public game_test {};
+
+TEST_F(serve_web_test, the_server_answers_a_nul_byte_in_the_path_with_400) {
+    // A free port: taken, told, and let go again for the server.
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    close(fd);
+    const std::string port = std::to_string(ntohs(a.sin_port));
+    const std::string script =
+        "mkdir -p page && echo hello > page/index.html && "
+        "{ " + shell_quote(std::string(TAV_SOURCE_DIR) + "/scripts/serve-web") + " page " + port +
+        " > server.log 2>&1 & } && pid=$! && "
+        "for i in $(seq 200); do grep -q 'open http' server.log && break; sleep 0.05; done && "
+        "python3 -c '\n"
+        "import http.client\n"
+        "for path in (\"/%00\", \"/index.html%00.png\", \"/index.html\"):\n"
+        "    c = http.client.HTTPConnection(\"127.0.0.1\", " + port + ", timeout=10)\n"
+        "    c.request(\"GET\", path)\n"
+        "    print(path, c.getresponse().status)\n"
+        "'; kill $pid; wait $pid; grep -c Traceback server.log";
+    const process_result r = run_command("bash -c " + shell_quote(script));
+    EXPECT_EQ(r.output, "/%00 400\n/index.html%00.png 400\n/index.html 200\n0\n");
+}
+
 }  // namespace
