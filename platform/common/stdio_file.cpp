@@ -1,4 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+// 64-bit off_t for ftello and fseeko where the C library's default is 32.
+#ifndef _FILE_OFFSET_BITS
+#define _FILE_OFFSET_BITS 64
+#endif
+
 #include "platform/common/stdio_file.h"
 
 #include <fcntl.h>
@@ -38,10 +43,11 @@ std::FILE* stdio_file_open(const char* name) {
 }
 #else
 // Without O_NONBLOCK (Windows) a name is looked at before it is opened;
-// opening a regular file there never waits.
+// opening a regular file there never waits. The 64-bit form of stat: the
+// plain one fails on a file past 2 GiB there.
 std::FILE* stdio_file_open(const char* name) {
-    struct stat s;
-    if (::stat(name, &s) != 0) return nullptr;
+    struct _stat64 s;
+    if (::_stat64(name, &s) != 0) return nullptr;
     if (!S_ISREG(s.st_mode)) {
         errno = S_ISDIR(s.st_mode) ? EISDIR : EINVAL;
         return nullptr;
@@ -50,15 +56,31 @@ std::FILE* stdio_file_open(const char* name) {
 }
 #endif
 
+namespace {
+
+// Positions in 64 bits on every system: Windows' long, which ftell and
+// fseek take, has 32, and a file past 2 GiB would be told a wrong size
+// (a module of 4 GiB + 1 MiB as 1 MiB, under the 16 MiB cap).
+#ifdef _WIN32
+int64_t tell(std::FILE* f) { return ::_ftelli64(f); }
+int seek(std::FILE* f, int64_t at, int whence) { return ::_fseeki64(f, at, whence); }
+#else
+static_assert(sizeof(off_t) == 8, "file positions need 64 bits");
+int64_t tell(std::FILE* f) { return ::ftello(f); }
+int seek(std::FILE* f, int64_t at, int whence) { return ::fseeko(f, static_cast<off_t>(at), whence); }
+#endif
+
+}  // namespace
+
 uint64_t stdio_file_size(std::FILE* f) {
-    const long here = std::ftell(f);
-    if (here < 0 || std::fseek(f, 0, SEEK_END) != 0) return 0;
-    const long end = std::ftell(f);
-    std::fseek(f, here, SEEK_SET);
+    const int64_t here = tell(f);
+    if (here < 0 || seek(f, 0, SEEK_END) != 0) return 0;
+    const int64_t end = tell(f);
+    seek(f, here, SEEK_SET);
     return end < 0 ? 0 : static_cast<uint64_t>(end);
 }
 
 int32_t stdio_file_seek(std::FILE* f, uint64_t offset) {
     if (offset > stdio_file_size(f)) return PLAT_FAIL;
-    return std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0 ? PLAT_OK : PLAT_FAIL;
+    return seek(f, static_cast<int64_t>(offset), SEEK_SET) == 0 ? PLAT_OK : PLAT_FAIL;
 }

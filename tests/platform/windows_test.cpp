@@ -195,6 +195,26 @@ TEST_F(windows_test, tav_headless_exe_plays_the_demo_byte_for_byte_as_tav_headle
     }
 }
 
+// Sizes past 32 bits, as Windows' own long cannot hold them: the module
+// past 4 GiB whose low 32 bits are its real size once passed the 16 MiB cap
+// and played, and one of 3 GiB was taken for a bad signature. Both are
+// sparse files here, the real module with nothing but zeros after it.
+TEST_F(windows_test, tav_headless_exe_tells_a_module_past_4_gib_by_its_size) {
+    install_content();
+    const uint64_t real = read_file("output.vrk").size();
+    for (const uint64_t size : {(uint64_t(4) << 30) + real, uint64_t(3) << 30}) {
+        install_content();
+        std::filesystem::resize_file("output.vrk", size);
+        const process_result r = run_command(wine_env() + "wine " +
+                                             shell_quote(windows_dir + "/tav-headless.exe") +
+                                             " --frames 10");
+        EXPECT_EQ(r.exit_code, 3) << size << "\n" << r.output;
+        EXPECT_NE(r.output.find("! output.vrk is larger than a module can be (16 MiB)"),
+                  std::string::npos)
+            << size << "\n" << r.output;
+    }
+}
+
 // tav.exe stands alone: a GUI program that needs only DLLs that come with
 // Windows, with its icon, version and DPI-aware manifest, zipped with the
 // content as built here and a README.
