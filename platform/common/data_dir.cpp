@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/common/data_dir.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
+
+#include "platform/common/stdio_file.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -25,9 +29,20 @@ std::string to_utf8(const fs::path& p) {
     return std::string(u.begin(), u.end());
 }
 
+// The archive opens there as a regular file, as the game will open it: one
+// the user cannot read, a FIFO or a folder of the name does not count.
 bool holds_archive(const fs::path& folder) {
+    const fs::path file = folder / "nur.rhf";
+#if defined(_WIN32)
+    // No FIFO there would block the open; the wide name keeps its letters.
     std::error_code ec;
-    return fs::is_regular_file(folder / "nur.rhf", ec);
+    if (!fs::is_regular_file(file, ec)) return false;
+    return std::ifstream(file, std::ios::binary).is_open();
+#else
+    std::FILE* f = stdio_file_open(file.c_str());
+    if (f) std::fclose(f);
+    return f != nullptr;
+#endif
 }
 
 }  // namespace
@@ -44,7 +59,9 @@ std::string data_dir_find(const data_dir_places& p) {
     }
     for (const fs::path& folder :
          {from_utf8(p.current), from_utf8(p.env), from_utf8(p.exe_folder), installed}) {
-        if (!folder.empty() && holds_archive(folder)) return to_utf8(folder.lexically_normal());
+        // The folder as it was checked: with a link in it, `..` is the
+        // link's target's parent, which a lexical clean-up would lose.
+        if (!folder.empty() && holds_archive(folder)) return to_utf8(folder);
     }
     return "";
 }

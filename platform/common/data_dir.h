@@ -19,7 +19,9 @@ struct data_dir_places {
     std::string installed;  // relative to exe_folder
 };
 
-// The first place that holds nur.rhf, or "" when none does.
+// The first place whose nur.rhf opens as a regular file, exactly as it was
+// looked at (not cleaned up lexically: through a link, `..` is the
+// target's parent), or "" when none does.
 std::string data_dir_find(const data_dir_places& places);
 
 // The folder of the running executable, "" where it cannot be told.
