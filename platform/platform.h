@@ -5,10 +5,13 @@
 // against (window and message queue, message boxes, cursor, multimedia
 // timer, the exclusive 8-bit display, the primary sound buffer) and returns
 // that service's result code, so the start-up steps and their failure rules
-// stay plain code in the game. Three back-ends implement every function
-// here: platform/sdl (the real game), platform/web (the game in a web page,
-// built by scripts/web-build) and platform/sim (headless, deterministic,
-// with fault injection). The build picks one per executable.
+// stay plain code in the game. platform/common implements every function
+// here once, over the narrow back-end of platform/common/backend.h that
+// three back-ends write: platform/sdl (the real game), platform/web (the
+// game in a web page, built by scripts/web-build) and platform/sim
+// (headless and deterministic, whose fault layer in front of common's
+// calls can fail any of them with a chosen result). The build picks one
+// back-end per executable.
 #pragma once
 
 #include <atomic>

@@ -4,9 +4,10 @@
 // platform/common/ implements the design's services of platform/platform.h
 // once (the message queue, the 8-bit display and its palette, the primary
 // sound buffer, the multimedia timer, files and memory) over these few
-// calls. A back-end (platform/sdl, platform/web) writes only these: a port
-// to another system writes them again. Game code never includes this
-// header; only platform/common/ and the back-ends do.
+// calls. A back-end (platform/sdl, platform/web, and the simulated machine
+// of platform/sim) writes only these: a port to another system writes
+// them again. Game code never includes this header; only platform/common/
+// and the back-ends do.
 #pragma once
 
 #include <atomic>
@@ -60,7 +61,8 @@ constexpr int32_t BACKEND_PICTURE_H = 600;
 // 800 x 600 picture.
 bool backend_open_display();
 // Called by plat_dd_show once a frame: shows the picture, 800 x 600 palette
-// indices with a pitch of 800, through `palette` (256 colours as
+// indices with a pitch of 800 (or the one a stand-in machine chose,
+// platform/common/services.h), through `palette` (256 colours as
 // 0x00RRGGBB). `palette_changed` is true on the first frame after the
 // palette was set.
 void backend_show_frame(const uint8_t* pixels, const uint32_t* palette,

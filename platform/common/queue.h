@@ -16,6 +16,7 @@
 void queue_post(const plat_msg& msg);
 // Called by plat_peek_message.
 bool queue_take(plat_msg* out);
-// Called by the simulation's reset.
+// Called by services_reset.
 void queue_clear();
+// Called by the simulation's frame limit.
 uint32_t queue_length();

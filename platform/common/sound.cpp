@@ -24,6 +24,8 @@
 
 #include "platform/common/audio_ring.h"
 #include "platform/common/backend.h"
+#include "platform/common/checked.h"
+#include "platform/common/services.h"
 #include "platform/platform.h"
 
 namespace {
@@ -31,6 +33,7 @@ namespace {
 constexpr uint32_t BLOCK = 1024;
 
 std::vector<uint8_t> ring;
+uint32_t ring_bytes = AUDIO_RING_BYTES;  // of the next buffer made
 std::mutex ring_lock;  // held from plat_ds_lock to plat_ds_unlock
 std::atomic<uint32_t> cursor;
 uint32_t locked_offset;
@@ -77,6 +80,17 @@ void check_write(uint32_t offset, uint32_t bytes) {
 
 }  // namespace
 
+void sound_set_ring_bytes(uint32_t bytes) { ring_bytes = bytes; }
+
+void sound_services_reset() {
+    ring.clear();
+    ring_bytes = AUDIO_RING_BYTES;
+    cursor = 0;
+    locked_offset = 0;
+    has_output = false;
+    check = play_check{};
+}
+
 // Each step ends at a multiple of AUDIO_PLAY_STEP, so no step runs over a
 // block's end.
 void audio_ring_play(uint8_t* out, uint32_t len) {
@@ -98,48 +112,49 @@ void audio_ring_play(uint8_t* out, uint32_t len) {
 
 uint32_t audio_ring_cursor() { return cursor.load(std::memory_order_acquire); }
 
-int32_t plat_ds_create() {
+int32_t common::plat_ds_create() {
     has_output = backend_audio_probe();
     return has_output ? PLAT_OK : DSERR_NODRIVER;
 }
 
 // The output is the game's alone already.
-int32_t plat_ds_set_cooperative_level(plat_window, uint32_t) { return PLAT_OK; }
+int32_t common::plat_ds_set_cooperative_level(plat_window, uint32_t) { return PLAT_OK; }
 
-int32_t plat_ds_create_buffer(uint32_t) {
+int32_t common::plat_ds_create_buffer(uint32_t) {
     if (!has_output) return DSERR_NODRIVER;
-    ring.assign(AUDIO_RING_BYTES, 128);
+    ring.assign(ring_bytes, 128);
     cursor = 0;
     check = play_check{};
     if (std::getenv("TAV_AUDIO_CHECK")) {
         check.on = true;
         check.start_thread = std::this_thread::get_id();
-        check.written.assign(AUDIO_RING_BYTES / BLOCK, 0);
+        check.written.assign((ring_bytes + BLOCK - 1) / BLOCK, 0);
         std::atexit(report_check);
     }
-    return backend_open_audio(ring.data(), AUDIO_RING_BYTES) ? PLAT_OK : DSERR_ALLOCATED;
+    return backend_open_audio(ring.data(), ring_bytes) ? PLAT_OK : DSERR_ALLOCATED;
 }
 
 // The back-ends play the one format the game writes.
-int32_t plat_ds_set_format(const plat_wave_format*) { return PLAT_OK; }
+int32_t common::plat_ds_set_format(const plat_wave_format*) { return PLAT_OK; }
 
-int32_t plat_ds_get_caps(uint32_t* buffer_bytes) {
+int32_t common::plat_ds_get_caps(uint32_t* buffer_bytes) {
     *buffer_bytes = static_cast<uint32_t>(ring.size());
     return PLAT_OK;
 }
 
-int32_t plat_ds_play(uint32_t) {
+int32_t common::plat_ds_play(uint32_t) {
     backend_start_audio();
     return PLAT_OK;
 }
 
-int32_t plat_ds_get_position(uint32_t* play, uint32_t* write) {
-    *play = backend_audio_position() % AUDIO_RING_BYTES;
+int32_t common::plat_ds_get_position(uint32_t* play, uint32_t* write) {
+    const uint32_t size = static_cast<uint32_t>(ring.size());
+    *play = size ? backend_audio_position() % size : 0;
     *write = *play;
     return PLAT_OK;
 }
 
-int32_t plat_ds_lock(uint32_t offset, uint32_t bytes, uint8_t** p1, uint32_t* n1,
+int32_t common::plat_ds_lock(uint32_t offset, uint32_t bytes, uint8_t** p1, uint32_t* n1,
                      uint8_t** p2, uint32_t* n2) {
     const uint32_t size = static_cast<uint32_t>(ring.size());
     if (offset >= size || bytes > size) return DSERR_INVALIDPARAM;
@@ -153,7 +168,7 @@ int32_t plat_ds_lock(uint32_t offset, uint32_t bytes, uint8_t** p1, uint32_t* n1
     return PLAT_OK;
 }
 
-int32_t plat_ds_unlock(uint8_t*, uint32_t n1, uint8_t*, uint32_t n2) {
+int32_t common::plat_ds_unlock(uint8_t*, uint32_t n1, uint8_t*, uint32_t n2) {
     if (check.on) {
         check_write(locked_offset, n1);
         if (n2) check_write(0, n2);
@@ -162,4 +177,4 @@ int32_t plat_ds_unlock(uint8_t*, uint32_t n1, uint8_t*, uint32_t n2) {
     return PLAT_OK;
 }
 
-int32_t plat_ds_restore() { return PLAT_OK; }
+int32_t common::plat_ds_restore() { return PLAT_OK; }

@@ -6,6 +6,7 @@
 // resolution the system timer has.
 
 #include "platform/common/backend.h"
+#include "platform/common/checked.h"
 #include "platform/common/recorder.h"
 #include "platform/common/services.h"
 #include "platform/platform.h"
@@ -26,7 +27,7 @@ void tick() { recorder_run_tick(timer_proc, TIMER_ID, timer_user); }
 int32_t plat_time_begin_period(uint32_t) { return PLAT_OK; }
 int32_t plat_time_end_period(uint32_t) { return PLAT_OK; }
 
-uint32_t plat_time_set_event(uint32_t delay_ms, uint32_t, plat_timer_proc proc,
+uint32_t common::plat_time_set_event(uint32_t delay_ms, uint32_t, plat_timer_proc proc,
                              uintptr_t user) {
     if (running || !proc) return 0;
     timer_proc = proc;
@@ -48,6 +49,12 @@ void timer_services_stop() {
     recorder_gate_open();
     recorder_flush();
     backend_stop_ticks();
+    running = false;
+}
+
+void timer_services_reset() {
+    timer_proc = nullptr;
+    timer_user = 0;
     running = false;
 }
 

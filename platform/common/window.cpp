@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/common/backend.h"
+#include "platform/common/checked.h"
 #include "platform/common/fit.h"
 #include "platform/common/queue.h"
 #include "platform/common/recorder.h"
@@ -69,24 +70,38 @@ void translate(const backend_event& e) {
 
 bool window_is_open() { return window_open; }
 
-// There is no class to register: the back-end's window is the one window.
-bool plat_register_class(const char*) { return true; }
+uint32_t window_begin_pass() { return ++passes; }
+uint32_t window_passes() { return passes; }
 
-plat_window plat_create_window(const char*, const char* title, int32_t,
+void services_reset() {
+    window_open = false;
+    last_move = UINT32_MAX;
+    passes = 0;
+    queue_clear();
+    recorder_reset();
+    display_services_reset();
+    sound_services_reset();
+    timer_services_reset();
+}
+
+// There is no class to register: the back-end's window is the one window.
+bool common::plat_register_class(const char*) { return true; }
+
+plat_window common::plat_create_window(const char*, const char* title, int32_t,
                                int32_t, int32_t, int32_t) {
     window_open = backend_open_window(title);
     return window_open ? THE_WINDOW : 0;
 }
 
 // The back-end's window is shown as it opens.
-void plat_show_window(plat_window, int32_t) {}
+void common::plat_show_window(plat_window, int32_t) {}
 
 void plat_show_cursor(bool show) { backend_show_cursor(show); }
 
 // A recording holds what the game took, as it took it: moves merged in the
 // queue, or dropped as unmoved, never reach it.
-bool plat_peek_message(plat_msg* out) {
-    ++passes;
+bool common::plat_peek_message(plat_msg* out) {
+    window_begin_pass();
     backend_event e;
     while (backend_next_event(&e)) translate(e);
     if (!queue_take(out)) return false;
@@ -94,7 +109,7 @@ bool plat_peek_message(plat_msg* out) {
     return true;
 }
 
-void plat_pass_end(uint64_t (*checkpoint)(), bool game_over) {
+void common::plat_pass_end(uint64_t (*checkpoint)(), bool game_over) {
     recorder_threaded_pass_end(passes, checkpoint, game_over);
 }
 
@@ -103,7 +118,7 @@ void plat_pass_end(uint64_t (*checkpoint)(), bool game_over) {
 void plat_translate_message(const plat_msg*) {}
 
 // Every message the game leaves alone has no effect of its own here.
-int32_t plat_def_window_proc(plat_window, uint32_t, uint32_t, uint32_t) {
+int32_t common::plat_def_window_proc(plat_window, uint32_t, uint32_t, uint32_t) {
     return 0;
 }
 
@@ -114,7 +129,7 @@ void plat_post_quit_message(int32_t code) {
 // A box owns the player's attention: what the player did while it was up
 // (keys typed to dismiss it, clicks on it) was meant for the box, not the
 // game, and is dropped, the window's closing excepted.
-void plat_message_box(plat_window, const char* text, const char* title,
+void common::plat_message_box(plat_window, const char* text, const char* title,
                       uint32_t style) {
     backend_show_box(text, title, (style & MB_ICONWARNING) != 0);
     backend_event e;
@@ -128,7 +143,7 @@ void plat_exit_process(int32_t code) {
     backend_end_process(code);
 }
 
-void* plat_alloc(uint32_t size) { return std::malloc(size ? size : 1); }
+void* common::plat_alloc(uint32_t size) { return std::malloc(size ? size : 1); }
 
 // Nothing is traced outside the simulation.
-void plat_sfx_trace(const char*, uint16_t, uint32_t) {}
+void common::plat_sfx_trace(const char*, uint16_t, uint32_t) {}

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The simulated platform: headless and deterministic.
 //
-// No thread runs here. The frame loop's wait for the clock runs the timer's
-// ticks itself (one per wait unless told otherwise, or as a recording's
-// pace says), the sound card's play cursor moves on 16 ms worth of samples
-// per tick, input comes from a script, and message boxes and the exit code
-// are recorded. A recording's checkpoints are verified at the end of their
-// passes; the game can also be recorded (platform/common/recorder.h). Every platform
-// call that the game checks can be made to fail with a chosen result.
+// The game runs on platform/common/'s services, as on SDL and in the page;
+// the simulation is the machine under them (the back-end of
+// platform/common/backend.h, sim.cpp) and a fault layer in front of them
+// (faults.cpp). No thread runs here. The frame loop's wait runs the
+// timer's ticks itself (one per wait unless told otherwise, or as a
+// recording's pace says), and each tick stands for the period the clock
+// was started with: the sound card's play cursor moves on by that many
+// milliseconds of samples (705.6 at 16 ms). Input comes from a script,
+// and message boxes and the exit code are recorded. A recording's
+// checkpoints are verified at the end of their passes; the game can also
+// be recorded (platform/common/recorder.h). Every platform call that the
+// game checks can be made to fail with a chosen result.
 #pragma once
 
 #include <cstdint>
@@ -85,7 +90,7 @@ void sim_set_pitch(int32_t pitch);
 void sim_set_ticks_per_wait(uint32_t ticks);
 void sim_set_sound_buffer_size(uint32_t bytes);
 // Puts the playing buffer's play cursor at `pos`; the ticks move it on from
-// there by 705.6 samples each.
+// there by the clock's period in samples (705.6 at 16 ms).
 void sim_set_play_cursor(uint32_t pos);
 // After pass `passes` the quit message is delivered; 0: no limit.
 void sim_set_frame_limit(uint32_t passes);

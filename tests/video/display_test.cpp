@@ -12,7 +12,14 @@
 
 namespace {
 
-class display_test : public game_test {};
+// The display is the window's: start-up makes the window first.
+class display_test : public game_test {
+protected:
+    void SetUp() override {
+        game_test::SetUp();
+        ASSERT_EQ(window_create(), WINDOW_OK);
+    }
+};
 
 TEST_F(display_test, palette_components_are_shifted_in_8_bits) {
     ASSERT_NE(v_init(), 0u);
@@ -53,6 +60,7 @@ TEST_F(display_test, the_screen_is_recorded_once_with_its_pitch) {
     // A pitch narrower than the mode cannot hold the picture.
     tav_reset();
     sim_reset();
+    ASSERT_EQ(window_create(), WINDOW_OK);
     sim_set_pitch(640);
     EXPECT_EQ(v_init(), 0u);
 }
