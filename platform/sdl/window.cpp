@@ -298,8 +298,11 @@ void sdl_window_frame() {
     if (fullscreen) cover_display();
 }
 
+// Only the error box has an icon, the warning sign; the status box and the
+// fatal box are a title, a text and OK alone (on Windows, flags without an
+// icon's show none).
 void backend_show_box(const char* text, const char* title, bool warning) {
-    const Uint32 flags = warning ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
+    const Uint32 flags = warning ? SDL_MESSAGEBOX_WARNING : 0;
     // The box may not go behind a full-screen window, and it needs the
     // pointer.
     const bool sdl_fullscreen =
