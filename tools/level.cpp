@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "game/objects.h"
-#include "tools/text.h"
+#include "platform/common/text.h"
 
 namespace tool {
 
@@ -53,10 +53,10 @@ bool level_parse_text(const std::string& text, const std::string& file,
     };
     std::vector<wave_line> spawns;
 
-    const std::vector<text_line> lines = text_lines(text, comments::any_hash);
+    const std::vector<text_line> lines = text_lines(text, text_comments::any_hash);
     for (const text_line& l : lines) {
         const uint32_t number = l.number;
-        const std::vector<std::string> w = words_of(l.text);
+        const std::vector<std::string> w = text_words(l.text);
         if (w.empty()) continue;
         const auto bad = [&](const std::string& what) { return fail(err, file, number, what); };
 
@@ -70,7 +70,7 @@ bool level_parse_text(const std::string& text, const std::string& file,
         }
         if (w[0] == "layer") {
             long n = -1;
-            if (w.size() != 2 || !parse_int(w[1], 0, 1, &n)) {
+            if (w.size() != 2 || !text_int(w[1], 0, 1, &n)) {
                 return bad("a layer section is 'layer 0' or 'layer 1'");
             }
             if (layer_seen[n]) return bad("layer " + w[1] + " is given twice");
@@ -137,21 +137,21 @@ bool level_parse_text(const std::string& text, const std::string& file,
             if (w.size() != 4) return bad("a spawn is RECORD TYPE X Y");
             wave_line s{};
             s.line = number;
-            if (!parse_int(w[0], 0, 65535, &s.record)) {
+            if (!text_int(w[0], 0, 65535, &s.record)) {
                 return bad("the record '" + w[0] + "' must be a number from 0");
             }
             long type = -1;
             for (const spawn_kind& k : spawn_kinds()) {
                 if (w[1] == k.name) type = k.type;
             }
-            if (type < 0 && !parse_int(w[1], 0, 65535, &type)) {
+            if (type < 0 && !text_int(w[1], 0, 65535, &type)) {
                 std::string names;
                 for (const spawn_kind& k : spawn_kinds()) names += std::string(" ") + k.name;
                 return bad("unknown type '" + w[1] + "': a number or one of" + names);
             }
             long x = 0, y = 0;
-            if (!parse_int(w[2], -32768, 65535, &x)) return bad("x '" + w[2] + "' is not a 16-bit value");
-            if (!parse_int(w[3], -32768, 65535, &y)) return bad("y '" + w[3] + "' is not a 16-bit value");
+            if (!text_int(w[2], -32768, 65535, &x)) return bad("x '" + w[2] + "' is not a 16-bit value");
+            if (!text_int(w[3], -32768, 65535, &y)) return bad("y '" + w[3] + "' is not a 16-bit value");
             s.spawn.type = static_cast<uint16_t>(type);
             s.spawn.x = static_cast<uint16_t>(x);
             s.spawn.y = static_cast<uint16_t>(y);

@@ -26,9 +26,10 @@
 #include <vector>
 
 #include "core/core.h"
-#include "sound/vrk.h"
+#include "platform/common/cli.h"
 #include "platform/common/output_file.h"
-#include "tools/cli.h"
+#include "platform/common/text.h"
+#include "sound/vrk.h"
 #include "tools/diag.h"
 #include "tools/font.h"
 #include "tools/hpx.h"
@@ -39,7 +40,6 @@
 #include "tools/palette.h"
 #include "tools/rhf.h"
 #include "tools/sfx.h"
-#include "tools/text.h"
 #include "tools/vrk.h"
 
 using namespace tool;
@@ -244,7 +244,7 @@ int run_level_build(const command_line& c) {
 int run_level_show(const command_line& c) {
     tool_error err;
     long scale = 1;
-    if (!c.scale.empty() && !parse_int(c.scale, 1, 8, &scale)) return usage("--scale takes 1 to 8");
+    if (!c.scale.empty() && !text_int(c.scale, 1, 8, &scale)) return usage("--scale takes 1 to 8");
     rhf_archive a;
     return finish(rhf_load_file(c.args[0], &a, &err) &&
                       level_show(a, c.args[0], c.output, static_cast<uint32_t>(scale), &err),

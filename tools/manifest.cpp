@@ -12,7 +12,7 @@
 #include "tools/level.h"
 #include "tools/palette.h"
 #include "tools/sfx.h"
-#include "tools/text.h"
+#include "platform/common/text.h"
 
 namespace tool {
 
@@ -92,9 +92,9 @@ bool manifest_build(const std::string& manifest_path, std::vector<rhf_item>* ite
     std::string level_file;
     bool have_level = false;
 
-    const std::vector<text_line> lines = text_lines(text, comments::any_hash);
+    const std::vector<text_line> lines = text_lines(text, text_comments::any_hash);
     for (const text_line& l : lines) {
-        const std::vector<std::string> w = words_of(l.text);
+        const std::vector<std::string> w = text_words(l.text);
         if (w.empty()) continue;
         const auto bad = [&](const std::string& what) {
             return fail(err, manifest_path, l.number, what);
@@ -164,7 +164,7 @@ bool manifest_build(const std::string& manifest_path, std::vector<rhf_item>* ite
             item.data.assign(snd.samples.begin(), snd.samples.end());
         } else if (kind == "silence") {
             long n = 0;
-            if (!parse_int(source, 1, 1 << 24, &n)) return bad("silence takes a byte count from 1");
+            if (!text_int(source, 1, 1 << 24, &n)) return bad("silence takes a byte count from 1");
             item.data.assign(static_cast<size_t>(n), static_cast<char>(128));
         } else if (kind == "file") {
             if (!read_whole_file(path, &item.data, err)) return false;

@@ -4,22 +4,22 @@
 #include <cstdio>
 #include <sstream>
 
-#include "tools/text.h"
+#include "platform/common/text.h"
 
 namespace tool {
 
 bool palette_parse(const std::string& text, const std::string& file,
                    palette* out, tool_error* err) {
-    const std::vector<text_line> lines = text_lines(text, comments::any_hash);
+    const std::vector<text_line> lines = text_lines(text, text_comments::any_hash);
     uint32_t colours = 0;
     for (const text_line& l : lines) {
         const uint32_t number = l.number;
         int values[3];
         int got = 0;
-        for (const std::string& word : words_of(l.text)) {
+        for (const std::string& word : text_words(l.text)) {
             if (got == 3) return fail(err, file, number, "more than three values on a line");
             long v = 0;
-            if (!parse_int(word, 0, 63, &v)) {
+            if (!text_int(word, 0, 63, &v)) {
                 return fail(err, file, number, "'" + word + "' is not a value from 0 to 63");
             }
             values[got++] = static_cast<int>(v);

@@ -23,7 +23,7 @@
 #include "sound/mixer.h"
 #include "sound/seq.h"
 #include "sound/vrk.h"
-#include "tools/cli.h"
+#include "platform/common/cli.h"
 
 namespace {
 

@@ -128,7 +128,7 @@ struct element {
 element split_element(const text_line& l) {
     element e;
     e.line = l.number;
-    const std::vector<std::string> words = words_of(l.text);
+    const std::vector<std::string> words = text_words(l.text);
     if (!words.empty()) e.keyword = words[0];
     for (size_t i = 1; i < words.size(); ++i) {
         const std::string& w = words[i];

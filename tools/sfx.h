@@ -38,7 +38,7 @@
 #include <vector>
 
 #include "tools/diag.h"
-#include "tools/text.h"
+#include "platform/common/text.h"
 
 namespace tool {
 

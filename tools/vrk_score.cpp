@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "tools/sfx.h"
-#include "tools/text.h"
+#include "platform/common/text.h"
 #include "tools/vrk.h"
 
 namespace tool {
@@ -23,7 +23,7 @@ const char* const note_names[12] = {"C-", "C#", "D-", "D#", "E-", "F-",
 // Digits only: no sign, no blanks.
 bool decimal(const std::string& s, long min, long max, long* out) {
     if (s.size() > 10 || s.find_first_not_of("0123456789") != std::string::npos) return false;
-    return parse_int(s, min, max, out);
+    return text_int(s, min, max, out);
 }
 
 bool hex(const std::string& s, long max, long* out) {
@@ -92,12 +92,12 @@ struct score_reader {
         bool raw = false;
         std::vector<uint8_t> unread;
         for (const text_line& l : b.lines) {
-            const std::vector<std::string> w = words_of(l.text);
+            const std::vector<std::string> w = text_words(l.text);
             if (w.empty()) continue;
             if (w[0] == "data") raw = true;
         }
         for (const text_line& l : b.lines) {
-            const std::vector<std::string> w = words_of(l.text);
+            const std::vector<std::string> w = text_words(l.text);
             if (w.empty()) continue;
             if (w[0] == "volume") {
                 // A module from elsewhere may store any byte; a score of ours keeps to 64.
@@ -160,7 +160,7 @@ struct score_reader {
     }
 
     bool cell(const std::string& text, uint8_t channel, uint32_t line, std::vector<uint8_t>* out) {
-        const std::vector<std::string> w = words_of(text);
+        const std::vector<std::string> w = text_words(text);
         if (w.size() != 4) {
             std::string said;
             for (const std::string& x : w) said += (said.empty() ? "" : " ") + x;
@@ -225,7 +225,7 @@ struct score_reader {
         bool have_channels = false, raw = false, any = false;
         long last_row = -1;
         for (const text_line& l : b.lines) {
-            const std::vector<std::string> w = words_of(l.text);
+            const std::vector<std::string> w = text_words(l.text);
             if (w.empty()) continue;
             if (!any) raw = w[0] == "data";
             any = true;
@@ -305,7 +305,7 @@ struct score_reader {
     bool read(const std::string& text) {
         block current;
         for (const text_line& l : text_lines(text)) {
-            const std::vector<std::string> w = words_of(l.text);
+            const std::vector<std::string> w = text_words(l.text);
             if (w.empty()) continue;
             const std::string& k = w[0];
             const auto bad_here = [&](const std::string& what) { return bad(l.number, what); };

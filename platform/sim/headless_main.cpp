@@ -27,7 +27,7 @@
 #include "platform/sim/image_out.h"
 #include "platform/sim/script.h"
 #include "platform/sim/sim.h"
-#include "tools/cli.h"
+#include "platform/common/cli.h"
 
 #ifndef TAV_DATA_RELATIVE
 #define TAV_DATA_RELATIVE ""

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "platform/sim/sim.h"
-#include "tools/text.h"
+#include "platform/common/text.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ bool parse_script(const std::string& text, script* out, std::string* error) {
     }
     uint32_t last_pass = 0, last_pass_line = 0;
     uint32_t last_check = 0, last_ticks = 0;
-    for (const tool::text_line& line : tool::text_lines(text, tool::comments::line_hash)) {
+    for (const text_line& line : text_lines(text, text_comments::line_hash)) {
         if (line.text.find_first_not_of(" \t\r") == std::string::npos) continue;
         const uint32_t number = line.number;
         std::istringstream in(line.text);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// What every command-line program of ours answers the same way.
-//
-// Also used by tav-headless.
+// What every command-line program of ours answers the same way: the tools,
+// tav-headless and the game's own options alike.
 #pragma once
 
 #include <cstdint>

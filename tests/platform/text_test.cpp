@@ -4,11 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/text.h"
+#include "platform/common/text.h"
 
 namespace {
-
-using namespace tool;
 
 TEST(text_test, each_comment_rule_cuts_where_its_files_expect) {
     // Manifests, levels and palettes: any '#'. Sound descriptions and
@@ -31,14 +29,14 @@ TEST(text_test, each_comment_rule_cuts_where_its_files_expect) {
     };
     for (const row& r : rows) {
         const std::string text = std::string(r.line) + "\n";
-        EXPECT_EQ(text_lines(text, comments::any_hash).at(0).text, r.any_hash) << r.line;
-        EXPECT_EQ(text_lines(text, comments::word_hash).at(0).text, r.word_hash) << r.line;
-        EXPECT_EQ(text_lines(text, comments::line_hash).at(0).text, r.line_hash) << r.line;
+        EXPECT_EQ(text_lines(text, text_comments::any_hash).at(0).text, r.any_hash) << r.line;
+        EXPECT_EQ(text_lines(text, text_comments::word_hash).at(0).text, r.word_hash) << r.line;
+        EXPECT_EQ(text_lines(text, text_comments::line_hash).at(0).text, r.line_hash) << r.line;
     }
 }
 
 TEST(text_test, blank_and_comment_lines_keep_their_numbers) {
-    const std::vector<text_line> lines = text_lines("# c\n\nlast", comments::any_hash);
+    const std::vector<text_line> lines = text_lines("# c\n\nlast", text_comments::any_hash);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[2].text, "last");
     EXPECT_EQ(lines[2].number, 3u);  // a last line without its newline counts

@@ -1,20 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "tools/text.h"
+#include "platform/common/text.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <sstream>
 
-namespace tool {
-
 namespace {
 
 // Where the comment of `line` begins under `rule`, or npos.
-size_t comment_start(const std::string& line, comments rule) {
+size_t comment_start(const std::string& line, text_comments rule) {
     switch (rule) {
-    case comments::any_hash:
+    case text_comments::any_hash:
         return line.find('#');
-    case comments::word_hash:
+    case text_comments::word_hash:
         for (size_t i = 0; i < line.size(); ++i) {
             if (line[i] == '#' &&
                 (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) {
@@ -22,7 +20,7 @@ size_t comment_start(const std::string& line, comments rule) {
             }
         }
         return std::string::npos;
-    case comments::line_hash: {
+    case text_comments::line_hash: {
         const size_t first = line.find_first_not_of(" \t\r");
         return first != std::string::npos && line[first] == '#' ? 0 : std::string::npos;
     }
@@ -32,7 +30,7 @@ size_t comment_start(const std::string& line, comments rule) {
 
 }  // namespace
 
-std::vector<text_line> text_lines(const std::string& text, comments rule) {
+std::vector<text_line> text_lines(const std::string& text, text_comments rule) {
     std::vector<text_line> out;
     std::istringstream in(text);
     std::string line;
@@ -47,7 +45,7 @@ std::vector<text_line> text_lines(const std::string& text, comments rule) {
     return out;
 }
 
-std::vector<std::string> words_of(const std::string& line) {
+std::vector<std::string> text_words(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> words;
     std::string w;
@@ -55,7 +53,7 @@ std::vector<std::string> words_of(const std::string& line) {
     return words;
 }
 
-bool parse_int(const std::string& s, long min, long max, long* out) {
+bool text_int(const std::string& s, long min, long max, long* out) {
     if (s.empty()) return false;
     char* end = nullptr;
     const long v = std::strtol(s.c_str(), &end, 10);
@@ -63,5 +61,3 @@ bool parse_int(const std::string& s, long min, long max, long* out) {
     *out = v;
     return true;
 }
-
-}  // namespace tool
