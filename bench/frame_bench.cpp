@@ -60,7 +60,7 @@ int32_t run_game(uint32_t frames, bool script, bool sound,
             std::fprintf(stderr, "bench: demo input: %s\n", error.c_str());
             std::exit(2);
         }
-        for (const script_event& e : events) sim_post_at(e.pass, e.msg);
+        for (const script_event& e : events) script_post(e);
     }
     sim_set_frame_limit(frames);
     sim_on_frame(hook);

@@ -44,7 +44,7 @@ void run_demo(uint32_t frames, const std::string& record,
     tav_reset();
     sim_reset();
     sim_fail(sim_op::ds_create, DSERR_NODRIVER);
-    for (const script_event& e : events) sim_post_at(e.pass, e.msg);
+    for (const script_event& e : events) script_post(e);
     sim_set_frame_limit(frames);
     sim_on_frame(hook);
     if (!record.empty() && !recorder_open(record.c_str())) {

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                 {"T0.HPX", solid_image(128, 128, 3)}}));
     sim_set_frame_limit(FRAMES);
     for (const script_event& e : s.events) {
-        if (e.pass <= FRAMES) sim_post_at(e.pass, e.msg);
+        if (e.pass <= FRAMES) script_post(e);
     }
     for (const script_ticks& t : s.ticks) sim_pace_ticks(t.pass, t.ticks);
     for (const script_check& c : s.checks) sim_expect_check(c.pass, c.hash);

@@ -84,7 +84,7 @@ uint32_t post_script(const bytes& text) {
     uint32_t last = 0;
     for (const script_event& e : events) {
         if (e.pass > MAX_FRAMES) continue;
-        sim_post_at(e.pass, e.msg);
+        script_post(e);
         if (e.pass > last) last = e.pass;
     }
     const uint32_t frames = last + AFTER_SCRIPT;

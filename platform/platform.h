@@ -75,8 +75,9 @@ void plat_show_cursor(bool show);
 // Called by the frame loop: takes at most one message, for any window, off
 // the thread's queue. False when the queue is empty.
 bool plat_peek_message(plat_msg* out);
-// Called by the frame loop on every message it took. The back-ends already
-// queue typed characters as WM_CHAR, so nothing remains to translate.
+// Called by the frame loop on every message it took. The keys pressed
+// were queued as the WM_CHAR of what they type as they were taken, so
+// nothing remains to translate.
 void plat_translate_message(const plat_msg* msg);
 // Called by window_proc for every message it does not handle itself.
 int32_t plat_def_window_proc(plat_window window, uint32_t message,

@@ -18,11 +18,14 @@
 // What the player did, in the back-end's own terms. Points are in the
 // window's pixels; common/ maps them onto the game's client area with the
 // fitted picture (platform/common/fit.h).
+// Keys are reported as they are, and common/ decides what they type
+// (platform/common/keys.h).
 enum backend_event_type : uint8_t {
-    BACKEND_QUIT,       // the window was closed
-    BACKEND_MOVE,       // the pointer moved to (x, y)
-    BACKEND_BUTTON,     // `button` went down or up at (x, y)
-    BACKEND_CHARACTER,  // a key typed `character`
+    BACKEND_QUIT,    // the window was closed
+    BACKEND_MOVE,    // the pointer moved to (x, y)
+    BACKEND_BUTTON,  // `button` went down or up at (x, y)
+    BACKEND_KEY,     // `key` (a key_name; for KEY_CHARACTER, `character`) went down with `mods`
+    BACKEND_TEXT,    // a key pressed with `mods` typed the text `character`
 };
 constexpr uint8_t BACKEND_LEFT = 1;
 constexpr uint8_t BACKEND_RIGHT = 2;
@@ -32,7 +35,9 @@ struct backend_event {
     uint8_t button;      // BACKEND_LEFT or BACKEND_RIGHT
     bool down;
     int32_t x, y;
-    uint32_t character;  // as the system typed it: 27 for Escape, 13 for Enter
+    uint8_t key;         // a key_name
+    uint8_t mods;        // KEY_CTRL, KEY_ALT, KEY_ALT_GR, KEY_META
+    uint32_t character;  // the key's, or the text's
 };
 
 // Called by plat_create_window: the window appears, in full screen where

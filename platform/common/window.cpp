@@ -11,6 +11,7 @@
 #include "platform/common/backend.h"
 #include "platform/common/checked.h"
 #include "platform/common/fit.h"
+#include "platform/common/keys.h"
 #include "platform/common/queue.h"
 #include "platform/common/recorder.h"
 #include "platform/common/services.h"
@@ -60,8 +61,13 @@ void translate(const backend_event& e) {
         }
         break;
     }
-    case BACKEND_CHARACTER:
-        post(WM_CHAR, e.character, 1);
+    case BACKEND_KEY: {
+        const uint32_t c = key_control_code(static_cast<key_name>(e.key), e.character, e.mods);
+        if (c) post(WM_CHAR, c, 1);
+        break;
+    }
+    case BACKEND_TEXT:
+        if (key_text_typed(e.mods)) post(WM_CHAR, e.character, 1);
         break;
     }
 }
@@ -113,8 +119,8 @@ void common::plat_pass_end(uint64_t (*checkpoint)(), bool game_over) {
     recorder_threaded_pass_end(passes, checkpoint, game_over);
 }
 
-// The back-ends report typed characters themselves, so nothing remains to
-// translate.
+// The key presses became their characters as they were taken from the
+// back-end, so nothing remains to translate.
 void plat_translate_message(const plat_msg*) {}
 
 // Every message the game leaves alone has no effect of its own here.

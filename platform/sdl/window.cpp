@@ -17,6 +17,7 @@
 #include <deque>
 
 #include "platform/common/backend.h"
+#include "platform/common/keys.h"
 #include "platform/sdl/options.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -27,7 +28,7 @@ bool fullscreen = true;      // what the player asked for; Alt+Enter switches
 bool wm_fullscreen = true;   // false once a full-screen request went ungranted
 Uint32 fullscreen_deadline;  // while nonzero, the grant is still awaited
 bool has_focus;
-bool alt_held;  // the left Alt key was down at the last key press
+uint8_t key_mods;  // the modifiers of the last key press (keys.h)
 
 // One SDL event may stand for several of the back-end's (a text of many
 // characters), so they wait here until taken.
@@ -94,9 +95,11 @@ void toggle_fullscreen() {
     update_grab();
 }
 
-void typed(uint32_t character) {
+void typed(backend_event_type type, key_name key, uint32_t character) {
     backend_event e{};
-    e.type = BACKEND_CHARACTER;
+    e.type = type;
+    e.key = key;
+    e.mods = key_mods;
     e.character = character;
     pending.push_back(e);
 }
@@ -111,49 +114,46 @@ void pointer(backend_event_type type, uint8_t button, bool down, int x, int y) {
     pending.push_back(e);
 }
 
-// The keys that type a character under Windows: every text input, and
-// Escape, Enter, Backspace and Tab, which SDL reports only as key presses,
-// and Ctrl+A to Ctrl+Z, which type the control codes 1 to 26 there and
-// which SDL's text input drops. With the left Alt key held a key types no
-// character there (it makes a system key instead), and Alt+Enter is the
-// full-screen switch.
+// What a key types is common/'s to say (platform/common/keys.h); the
+// back-end tells which key it was and what was held. Alt+Enter is the
+// full-screen switch and F12 the screenshot, neither of which types.
 void key_down(const SDL_KeyboardEvent& key) {
     const SDL_Keycode k = key.keysym.sym;
-    if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT)) {
+    const Uint16 mod = key.keysym.mod;
+    if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (mod & KMOD_ALT)) {
         if (!key.repeat) toggle_fullscreen();
         return;
     }
     // SDL sends a key's text right after its press; by the time the frame
-    // takes the events the Alt key may be up again, so its state is kept
+    // takes the events the modifiers may be up again, so they are kept
     // from the press itself.
-    alt_held = (key.keysym.mod & KMOD_LALT) != 0;
-    if (alt_held) return;
+    key_mods = static_cast<uint8_t>(((mod & KMOD_CTRL) ? KEY_CTRL : 0) |
+                                    ((mod & KMOD_LALT) ? KEY_ALT : 0) |
+                                    ((mod & (KMOD_RALT | KMOD_MODE)) ? KEY_ALT_GR : 0) |
+                                    ((mod & KMOD_GUI) ? KEY_META : 0));
     // F12 types no character: the screenshot leaves the game as it is.
     if (k == SDLK_F12) {
-        if (!key.repeat) sdl_save_picture();
-        return;
-    }
-    if ((key.keysym.mod & KMOD_CTRL) && !(key.keysym.mod & KMOD_ALT) && k >= SDLK_a &&
-        k <= SDLK_z) {
-        typed(static_cast<uint32_t>(k - SDLK_a + 1));
+        if (!key.repeat && !(key_mods & KEY_ALT)) sdl_save_picture();
         return;
     }
     switch (k) {
-    case SDLK_ESCAPE: typed(27); break;
+    case SDLK_ESCAPE: typed(BACKEND_KEY, KEY_ESCAPE, 0); break;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: typed(13); break;
-    case SDLK_BACKSPACE: typed(8); break;
-    case SDLK_TAB: typed(9); break;
-    default: break;
+    case SDLK_KP_ENTER: typed(BACKEND_KEY, KEY_ENTER, 0); break;
+    case SDLK_BACKSPACE: typed(BACKEND_KEY, KEY_BACKSPACE, 0); break;
+    case SDLK_TAB: typed(BACKEND_KEY, KEY_TAB, 0); break;
+    default:
+        // The keys of characters have their unshifted character as code.
+        if (k > ' ' && k < 127) typed(BACKEND_KEY, KEY_CHARACTER, static_cast<uint32_t>(k));
+        break;
     }
 }
 
+// One character per lead byte of the UTF-8 text; the game counts them
+// and never reads which they are, so the lead byte stands for each.
 void text_input(const char* utf8) {
-    if (alt_held) return;
-    // One character per lead byte of the UTF-8 text; the game counts them
-    // and never reads which they are, so the lead byte stands for each.
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p; ++p) {
-        if ((*p & 0xC0) != 0x80) typed(*p);
+        if ((*p & 0xC0) != 0x80) typed(BACKEND_TEXT, KEY_OTHER, *p);
     }
 }
 

@@ -73,10 +73,15 @@ bool plat_peek_message(plat_msg* out) {
     auto [first, last] = st->script.equal_range(pass);
     for (auto it = first; it != last; ++it) queue_post(it->second);
     st->script.erase(first, last);
+    // The keys pressed come from the machine's keyboard, for common's
+    // message step to take.
+    auto [k_first, k_last] = st->keys.equal_range(pass);
+    for (auto it = k_first; it != k_last; ++it) st->events.push_back(it->second);
+    st->keys.erase(k_first, k_last);
     // The limit's quit is the harness's, not input: it is not recorded.
     if (st->frame_limit && pass >= st->frame_limit) {
         window_begin_pass();
-        st->limit_displaced = queue_length() > 0;
+        st->limit_displaced = queue_length() > 0 || !st->events.empty();
         *out = sim_message(WM_QUIT);
         return true;
     }

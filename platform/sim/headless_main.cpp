@@ -43,7 +43,8 @@ const char usage_text[] =
     "nur.rhf: the current one, $TAV_DATA_DIR, its own, the installed data folder.\n"
     "  --frames N          at most N passes of the frame loop, then the quit message\n"
     "  --input FILE        events, one a line: K EVENT [ARGS], posted before pass K\n"
-    "                      (move X Y, down, up, rdown, rup, char C, quit; # comments);\n"
+    "                      (move X Y, down, up, rdown, rup, char C, key NAME, quit;\n"
+    "                      # comments);\n"
     "                      a recording's \"K check HASH\" lines are verified: the first\n"
     "                      that fails ends the run with exit code 3\n"
     "  --ignore-checks     plays on past a failed check\n"
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
                          error.c_str());
             return 2;
         }
-        for (const script_event& e : recorded.events) sim_post_at(e.pass, e.msg);
+        for (const script_event& e : recorded.events) script_post(e);
         for (const script_ticks& t : recorded.ticks) sim_pace_ticks(t.pass, t.ticks);
         for (const script_check& c : recorded.checks) sim_expect_check(c.pass, c.hash);
         sim_stop_at_desync(!ignore_checks);

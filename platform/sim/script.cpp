@@ -2,8 +2,10 @@
 #include "platform/sim/script.h"
 
 #include <cctype>
+#include <cstring>
 #include <sstream>
 
+#include "platform/common/keys.h"
 #include "platform/sim/sim.h"
 #include "platform/common/text.h"
 
@@ -27,6 +29,37 @@ bool read_hash(std::istringstream& in, uint64_t* out) {
                                                  : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
     }
     *out = v;
+    return true;
+}
+
+// "ctrl+[" gives '[' with Ctrl; "altgr+q" 'q' with AltGr.
+bool read_key(std::istringstream& in, script_key* out) {
+    std::string spec;
+    if (!(in >> spec)) return false;
+    *out = script_key{KEY_CHARACTER, 0, 0};
+    const std::pair<const char*, uint8_t> prefixes[] = {
+        {"ctrl+", KEY_CTRL}, {"alt+", KEY_ALT}, {"altgr+", KEY_ALT_GR}, {"meta+", KEY_META}};
+    for (bool found = true; found;) {
+        found = false;
+        for (const auto& [prefix, mod] : prefixes) {
+            const size_t n = std::strlen(prefix);
+            if (spec.size() > n && spec.compare(0, n, prefix) == 0) {
+                out->mods |= mod;
+                spec.erase(0, n);
+                found = true;
+            }
+        }
+    }
+    const std::pair<const char*, key_name> named[] = {
+        {"escape", KEY_ESCAPE}, {"enter", KEY_ENTER}, {"backspace", KEY_BACKSPACE}, {"tab", KEY_TAB}};
+    for (const auto& [name, key] : named) {
+        if (spec == name) {
+            out->name = key;
+            return true;
+        }
+    }
+    if (spec.size() != 1 || spec[0] <= ' ' || spec[0] > '~') return false;
+    out->character = static_cast<unsigned char>(spec[0]);
     return true;
 }
 
@@ -79,7 +112,14 @@ bool parse_script(const std::string& text, script* out, std::string* error) {
         last_pass_line = number;
         if (!(in >> event)) return fail("expected an event after the pass");
         plat_msg msg{};
-        if (event == "move") {
+        script_key key{};
+        const bool is_key = event == "key";
+        if (is_key) {
+            if (!read_key(in, &key)) {
+                return fail("key needs [ctrl+][alt+][altgr+][meta+] and escape, enter, "
+                            "backspace, tab or one character");
+            }
+        } else if (event == "move") {
             uint32_t x = 0, y = 0;
             if (!read_number(in, 0xFFFF, &x) || !read_number(in, 0xFFFF, &y)) {
                 return fail("move needs X and Y from 0 to 65535");
@@ -116,7 +156,9 @@ bool parse_script(const std::string& text, script* out, std::string* error) {
         }
         std::string rest;
         if (in >> rest) return fail("unexpected '" + rest + "' at the end");
-        if (event != "ticks" && event != "check") out->events.push_back(script_event{pass, msg});
+        if (event != "ticks" && event != "check") {
+            out->events.push_back(script_event{pass, msg, is_key, key});
+        }
     }
     return true;
 }
@@ -127,4 +169,12 @@ bool parse_script(const std::string& text, std::vector<script_event>* out,
     if (!parse_script(text, &s, error)) return false;
     out->insert(out->end(), s.events.begin(), s.events.end());
     return true;
+}
+
+void script_post(const script_event& e) {
+    if (e.is_key) {
+        sim_key_at(e.pass, e.key.name, e.key.character, e.key.mods);
+    } else {
+        sim_post_at(e.pass, e.msg);
+    }
 }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "app/app.h"
+#include "platform/common/keys.h"
 #include "platform/common/queue.h"
 #include "platform/common/services.h"
 #include "platform/sim/sim_state.h"
@@ -92,6 +93,18 @@ void sim_set_sound_buffer_size(uint32_t bytes) { sound_set_ring_bytes(bytes); }
 void sim_set_play_cursor(uint32_t pos) { st->cursor_tenths = uint64_t{pos} * 10; }
 void sim_set_frame_limit(uint32_t passes) { st->frame_limit = passes; }
 void sim_post_at(uint32_t pass, const plat_msg& msg) { st->script.emplace(pass, msg); }
+void sim_key_at(uint32_t pass, uint8_t key, uint32_t character, uint8_t mods) {
+    backend_event e{};
+    e.type = BACKEND_KEY;
+    e.key = key;
+    e.character = character;
+    e.mods = mods;
+    st->keys.emplace(pass, e);
+    if (key != KEY_CHARACTER) return;
+    e.type = BACKEND_TEXT;
+    e.key = KEY_OTHER;
+    st->keys.emplace(pass, e);
+}
 void sim_pace_ticks(uint32_t pass, uint32_t ticks) {
     st->paced = true;
     st->paces[pass] = ticks;

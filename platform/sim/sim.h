@@ -97,6 +97,11 @@ void sim_set_frame_limit(uint32_t passes);
 // Posts `msg` to the queue just before the message step of pass `pass`
 // (passes count from 1).
 void sim_post_at(uint32_t pass, const plat_msg& msg);
+// Presses a key just before the message step of pass `pass`, as a
+// keyboard reports it (platform/common/keys.h): `key` a key_name, for
+// KEY_CHARACTER named by `character`, with `mods` held. A key of a
+// character types it as text too; what the press types is common's to say.
+void sim_key_at(uint32_t pass, uint8_t key, uint32_t character, uint8_t mods = 0);
 // Replaying a recording's clock: in pass `pass` the clock ticks `ticks`
 // times (counted between the ends of passes pass - 1 and pass). Once this
 // has been called, every pass ticks once unless given otherwise, and the

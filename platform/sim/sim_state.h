@@ -46,6 +46,7 @@ struct sim_state {
     uint32_t frame_limit = 0;
     bool limit_displaced = false;
     std::multimap<uint32_t, plat_msg> script;
+    std::multimap<uint32_t, backend_event> keys;
     bool paced = false;
     std::map<uint32_t, uint32_t> paces;  // pass -> ticks, where not 1
     uint32_t ticks_at_pass_end = 0;

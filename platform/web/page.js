@@ -18,8 +18,14 @@ var tavPage = (function () {
   const W = 800, H = 600;
   const TICK_MS = 16;
   const RING_RATE = 44100;
-  // The keys that type a character without being one.
-  const CONTROL_KEYS = { Escape: 27, Enter: 13, Backspace: 8, Tab: 9 };
+  // The keys that are not named by their character, as key_name numbers
+  // them (platform/common/keys.h); and the modifiers, as keys.h has them.
+  const KEY_CHARACTER = 1;
+  const NAMED_KEYS = { Escape: 2, Enter: 3, Backspace: 4, Tab: 5 };
+  const CTRL = 1, ALT = 2, ALT_GR = 4, META = 8;
+  // With Ctrl or Command these close, open or reload the tab or the
+  // window: they stay the browser's, and the game never sees them.
+  const BROWSER_KEYS = new Set(['r', 'w', 't', 'n', 'q']);
 
   const hooks = window.tavTestHooks || null;
   const stepped = !!(hooks && hooks.stepped);
@@ -58,10 +64,11 @@ var tavPage = (function () {
 
   // What the player did, four numbers an event, for backend_next_event:
   // the event's type (as backend_event_type numbers them), a detail (the
-  // button with 0x100 when it went down, or the character typed) and the
-  // point in the 800 x 600 picture's pixels, which the game maps onto its
-  // own window.
-  const MOVE = 1, BUTTON = 2, CHARACTER = 3;
+  // button with 0x100 when it went down, the key's name, or the text's
+  // character) and the point in the 800 x 600 picture's pixels, which the
+  // game maps onto its own window; for a key, its character and the
+  // modifiers in place of the point. What a key types is the game's to say.
+  const MOVE = 1, BUTTON = 2, KEY = 3, TEXT = 4;
   const input = [];
   let buttons = 0;   // pointer buttons as last seen: 1 left, 2 right
   let lastX = 0, lastY = 0;
@@ -116,18 +123,23 @@ var tavPage = (function () {
       if (e.key === 'Enter' || e.key === ' ') start();
       return;
     }
-    // With Alt, Ctrl or Command a key makes a shortcut, not a character;
-    // AltGr types one.
-    const altGr = e.getModifierState && e.getModifierState('AltGraph');
-    if ((e.altKey || e.ctrlKey || e.metaKey) && !altGr) return;
-    let code = CONTROL_KEYS[e.key];
-    if (code === undefined) {
+    const altGr = !!(e.getModifierState && e.getModifierState('AltGraph'));
+    const mods = (e.ctrlKey ? CTRL : 0) | (e.altKey && !altGr ? ALT : 0) |
+                 (altGr ? ALT_GR : 0) | (e.metaKey ? META : 0);
+    if ((e.ctrlKey || e.metaKey) && !altGr && BROWSER_KEYS.has(e.key.toLowerCase())) return;
+    let name = NAMED_KEYS[e.key];
+    let code = 0;
+    if (name === undefined) {
       const chars = Array.from(e.key);
       if (chars.length !== 1) return;  // Shift, F5, arrows, dead keys...
+      name = KEY_CHARACTER;
       code = chars[0].codePointAt(0) & 0xFFFF;
     }
-    e.preventDefault();
-    post(CHARACTER, code, 0, 0);
+    // Alt's and Command's shortcuts stay the browser's; every other key is
+    // the game's, Tab and Backspace included.
+    if (!(mods & (ALT | META))) e.preventDefault();
+    post(KEY, name, code, mods);
+    if (name === KEY_CHARACTER) post(TEXT, code, 0, mods);
   }
   window.addEventListener('keydown', keyDown);
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// What the web back-end's entry needs of the page beyond platform.h.
+// What the web build's entry (main.cpp) needs of the page beyond the narrow
+// back-end (platform/common/backend.h) that web_platform.cpp writes.
 #pragma once
 
 #include <cstdint>

@@ -116,13 +116,22 @@ bool backend_next_event(backend_event* out) {
     const int32_t* e = batch + 4 * batch_next++;
     *out = backend_event{};
     out->type = static_cast<backend_event_type>(e[0]);
-    out->x = e[2];
-    out->y = e[3];
-    if (out->type == BACKEND_CHARACTER) {
+    switch (out->type) {
+    case BACKEND_KEY:
+        out->key = static_cast<uint8_t>(e[1]);
+        out->character = static_cast<uint32_t>(e[2]);
+        out->mods = static_cast<uint8_t>(e[3]);
+        break;
+    case BACKEND_TEXT:
         out->character = static_cast<uint32_t>(e[1]);
-    } else {
+        out->mods = static_cast<uint8_t>(e[3]);
+        break;
+    default:
+        out->x = e[2];
+        out->y = e[3];
         out->button = static_cast<uint8_t>(e[1] & 0xFF);
         out->down = (e[1] & 0x100) != 0;
+        break;
     }
     return true;
 }

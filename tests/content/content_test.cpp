@@ -507,7 +507,7 @@ TEST_F(content_run_test, the_ship_lives_through_a_whole_cycle_takes_bonuses_and_
         ASSERT_LT(e.msg.lparam & 0xFFFF, 640u) << "pass " << e.pass;
         ASSERT_LT(e.msg.lparam >> 16, 480u) << "pass " << e.pass;
     }
-    for (const script_event& e : events) sim_post_at(e.pass, e.msg);
+    for (const script_event& e : events) script_post(e);
     sim_set_frame_limit(cycle + 200);
     uint32_t label_frames = 0, wrap_pass = 0, top_row = 0, first_death = 0, first_bonus = 0;
     uint16_t highest_gun = 0;

@@ -159,7 +159,7 @@ TEST_F(recorder_test, a_game_on_an_uneven_clock_replays_at_its_pace) {
         sim_reset();
         tav_reset();
         sim_set_frame_limit(400);
-        for (const script_event& e : r.events) sim_post_at(e.pass, e.msg);
+        for (const script_event& e : r.events) script_post(e);
         for (const script_ticks& t : r.ticks) sim_pace_ticks(t.pass, t.ticks);
         for (const script_check& c : r.checks) sim_expect_check(c.pass, c.hash);
         return sim_run();

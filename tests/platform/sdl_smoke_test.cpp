@@ -85,6 +85,9 @@ TEST_F(sdl_smoke_test, keys_that_type_a_character_end_the_game) {
         {"Tab", true},        {"ctrl+a", true},      {"ctrl+z", true},
         {"alt+Return", false}, {"shift", false},      {"alt+x", false},
         {"ctrl+alt+x", false}, {"ctrl", false},
+        // Windows' keyboard types control codes for these too.
+        {"ctrl+bracketleft", true}, {"ctrl+backslash", true}, {"ctrl+bracketright", true},
+        {"ctrl+Return", true},      {"ctrl+BackSpace", true}, {"ctrl+1", false},
     };
     for (const row& r : rows) {
         start_game();
