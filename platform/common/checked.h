@@ -10,9 +10,9 @@
 // (platform/sim/faults.cpp), which can make any of them fail with a chosen
 // result and records what the game asked. Either way each service is
 // written once, here in common/. The calls that no stand-in fronts
-// (the cursor, the message translation, the quit message, the clock's
-// wait, the frame's show, the end of the process) keep platform.h's names
-// in common/ itself.
+// (the cursor, the message translation, the quit message, the timer's
+// resolution, stop and wait, the frame's show, the end of the process)
+// keep platform.h's names in common/ itself.
 #pragma once
 
 #include "platform/platform.h"
