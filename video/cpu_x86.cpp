@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The vector levels of the blitters on x86 processors: functions built for
-// their own instruction set (a target attribute) inside a build for the
-// plain processor, and only called once cpu_best() has seen that the
-// processor runs them. The build takes this file on x86 and
-// video/cpu_plain.cpp on every other processor family.
+// The vector levels of the blitters and of the present's row copies on x86
+// processors: functions built for their own instruction set (a target
+// attribute) inside a build for the portable processor, and only called
+// at a level that cpu_best() (platform/cpu.h) allows. The build takes this
+// file on x86 and video/cpu_plain.cpp on every other processor family.
 
 #include <immintrin.h>
 
@@ -429,16 +429,6 @@ template <uint32_t W>
 }
 
 }  // namespace
-
-cpu_level cpu_probe() {
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512vl")) {
-        return CPU_AVX512;
-    }
-    if (__builtin_cpu_supports("avx2")) return CPU_AVX2;
-    return CPU_PORTABLE;
-}
 
 TAV_AVX2 void blit_form_draw_avx2(const blit_span& span) {
     blit_form_loop(span, [](uint8_t* d, const uint8_t* s, uint32_t n)
