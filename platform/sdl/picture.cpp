@@ -85,12 +85,24 @@ bool use_window_surface() {
     return true;
 }
 
+SDL_Texture* make_texture() {
+    return SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, W,
+                             H);
+}
+
 bool use_renderer(Uint32 flags) {
     renderer = SDL_CreateRenderer(sdl_window(), -1, flags);
     if (!renderer) return false;
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                W, H);
+    texture = make_texture();
     return texture != nullptr;
+}
+
+// After a device reset the old texture is only a name: it is let go and a
+// new one made, again each frame until the device lets one be made.
+void remake_texture() {
+    if (texture) SDL_DestroyTexture(texture);
+    texture = make_texture();
+    texture_lost = texture == nullptr;
 }
 
 void present_with_renderer(const uint8_t* pixels, const uint32_t* palette) {
@@ -207,7 +219,8 @@ void backend_show_frame(const uint8_t* pixels, const uint32_t* palette, bool pal
     sdl_window_frame();
     if (surface_path) {
         present_to_surface(pixels, palette);
-    } else if (texture) {
-        present_with_renderer(pixels, palette);
+    } else if (renderer) {
+        if (texture_lost) remake_texture();
+        if (texture) present_with_renderer(pixels, palette);
     }
 }
