@@ -59,7 +59,10 @@ uint32_t pairs_palette[256];  // the palette pair_colours was made from
 alignas(32) uint32_t row_colours[2][PICTURE_W + 8];
 
 TAV_AVX2 void make_pairs() {
-    if (!pair_colours.empty() && std::memcmp(pairs_palette, area.palette, sizeof area.palette) == 0) return;
+    if (!pair_colours.empty() &&
+        std::memcmp(pairs_palette, area.palette, sizeof area.palette) == 0) {
+        return;
+    }
     std::memcpy(pairs_palette, area.palette, sizeof area.palette);
     pair_colours.resize(65536);
     for (int32_t second = 0; second < 256; ++second) {
@@ -77,21 +80,6 @@ TAV_AVX2 void make_pairs() {
                                 _mm256_permute2x128_si256(a, b, 0x31));
         }
     }
-}
-
-void prepare_avx2() {
-    const int32_t groups = (area.area_w + 7) / 8;
-    eight_base.assign(groups, 0);
-    eight_pick.assign(static_cast<size_t>(groups) * 8, 0);
-    for (int32_t g = 0; g < groups; ++g) {
-        const int32_t base = area.columns[8 * g];
-        eight_base[g] = static_cast<uint16_t>(base);
-        for (int32_t i = 0; i < 8; ++i) {
-            const int32_t x = 8 * g + i;
-            eight_pick[8 * g + i] = x < area.area_w ? static_cast<uint32_t>(area.columns[x] - base) : 0;
-        }
-    }
-    make_pairs();
 }
 
 // Picture columns [from, to) of `src` (multiples of 16) through
@@ -165,7 +153,25 @@ template <int N>
     }
 }
 
-TAV_AVX2 void picture_avx2(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
+}  // namespace
+
+void scale_prepare_avx2() {
+    const int32_t groups = (area.area_w + 7) / 8;
+    eight_base.assign(groups, 0);
+    eight_pick.assign(static_cast<size_t>(groups) * 8, 0);
+    for (int32_t g = 0; g < groups; ++g) {
+        const int32_t base = area.columns[8 * g];
+        eight_base[g] = static_cast<uint16_t>(base);
+        for (int32_t i = 0; i < 8; ++i) {
+            const int32_t x = 8 * g + i;
+            eight_pick[8 * g + i] =
+                x < area.area_w ? static_cast<uint32_t>(area.columns[x] - base) : 0;
+        }
+    }
+    make_pairs();
+}
+
+TAV_AVX2 void scale_write_avx2(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
     const bool lines = scale_on_lines(dst, pitch);
     const int32_t groups = static_cast<int32_t>(eight_base.size());
     const int32_t whole = lines ? area.area_w / 32 * 4 : 0;  // groups streamed from the registers
@@ -179,7 +185,8 @@ TAV_AVX2 void picture_avx2(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
         const uint32_t* colours = row_colours[now];
         uint32_t* coming = row_colours[1 - now];
         // The next run's picture row, 32 columns for each 4 groups written.
-        const uint8_t* src = screen + static_cast<size_t>(area.rows[next < area.area_h ? next : y]) * PICTURE_W;
+        const uint8_t* src =
+            screen + static_cast<size_t>(area.rows[next < area.area_h ? next : y]) * PICTURE_W;
         int32_t done = next < area.area_h ? first : last;  // its columns through the palette so far
         uint8_t* to = reinterpret_cast<uint8_t*>(scale_row(dst, pitch, y));
         // A picture row shows on one or two area rows at every size up to
@@ -200,21 +207,13 @@ TAV_AVX2 void picture_avx2(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
             }
             for (int32_t r = y; r < next; ++r) {
                 stream_row(scale_row(dst, pitch, r) + 8 * whole, area.ready.data(),
-                                area.area_w - 8 * whole);
+                           area.area_w - 8 * whole);
             }
         }
         if (done < last) through_palette(src, coming, done, last);
         now = 1 - now;
         y = next;
     }
-}
-
-}  // namespace
-
-void scale_prepare_avx2() { prepare_avx2(); }
-
-void scale_write_avx2(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
-    picture_avx2(dst, pitch, screen);
 }
 
 TAV_AVX2 void scale_fill_row_avx2(uint32_t* to, int32_t n, uint32_t colour) {

@@ -50,29 +50,6 @@ uint32_t interleaved(uint32_t pos) {
     return 16 * k + 4 * lane + j;
 }
 
-void prepare_avx512() {
-    const int32_t groups = (area.area_w + 63) / 64;
-    group_base.assign(groups, 0);
-    group_load.assign(groups, 0);
-    group_pick.assign(static_cast<size_t>(groups) * 64, 0);
-    for (int32_t g = 0; g < groups; ++g) {
-        const int32_t base = area.columns[64 * g];
-        group_base[g] = static_cast<uint16_t>(base);
-        const int32_t inside = PICTURE_W - base;
-        group_load[g] = inside >= 64 ? ~0ull : (1ull << inside) - 1;
-        for (uint32_t pos = 0; pos < 64; ++pos) {
-            const int32_t x = 64 * g + static_cast<int32_t>(interleaved(pos));
-            group_pick[64 * g + pos] =
-                x < area.area_w ? static_cast<uint8_t>(area.columns[x] - base) : 0;
-        }
-    }
-    for (int k = 0; k < 4; ++k) {
-        for (int i = 0; i < 256; ++i) colour_bytes[k][i] = static_cast<uint8_t>(area.palette[i] >> (8 * k));
-    }
-    alpha_constant = true;
-    for (int i = 1; i < 256; ++i) alpha_constant &= colour_bytes[3][i] == colour_bytes[3][0];
-}
-
 // The palette's byte planes, loaded once a frame into registers.
 struct byte_tables {
     __m512i t[4][4];
@@ -147,27 +124,46 @@ TAV_AVX512 void picture_avx512_with(uint8_t* dst, int32_t pitch, const uint8_t* 
             }
             for (int32_t r = y; r < next; ++r) {
                 stream_row(scale_row(dst, pitch, r) + 64 * whole, area.ready.data(),
-                                  area.area_w - 64 * whole);
+                           area.area_w - 64 * whole);
             }
         }
         y = next;
     }
 }
 
-void picture_avx512(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
+}  // namespace
+
+void scale_prepare_avx512() {
+    const int32_t groups = (area.area_w + 63) / 64;
+    group_base.assign(groups, 0);
+    group_load.assign(groups, 0);
+    group_pick.assign(static_cast<size_t>(groups) * 64, 0);
+    for (int32_t g = 0; g < groups; ++g) {
+        const int32_t base = area.columns[64 * g];
+        group_base[g] = static_cast<uint16_t>(base);
+        const int32_t inside = PICTURE_W - base;
+        group_load[g] = inside >= 64 ? ~0ull : (1ull << inside) - 1;
+        for (uint32_t pos = 0; pos < 64; ++pos) {
+            const int32_t x = 64 * g + static_cast<int32_t>(interleaved(pos));
+            group_pick[64 * g + pos] =
+                x < area.area_w ? static_cast<uint8_t>(area.columns[x] - base) : 0;
+        }
+    }
+    for (int k = 0; k < 4; ++k) {
+        for (int i = 0; i < 256; ++i) {
+            colour_bytes[k][i] = static_cast<uint8_t>(area.palette[i] >> (8 * k));
+        }
+    }
+    alpha_constant = true;
+    for (int i = 1; i < 256; ++i) alpha_constant &= colour_bytes[3][i] == colour_bytes[3][0];
+}
+
+void scale_write_avx512(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
     if (alpha_constant) {
         picture_avx512_with<true>(dst, pitch, screen);
     } else {
         picture_avx512_with<false>(dst, pitch, screen);
     }
-}
-
-}  // namespace
-
-void scale_prepare_avx512() { prepare_avx512(); }
-
-void scale_write_avx512(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
-    picture_avx512(dst, pitch, screen);
 }
 
 TAV_AVX512 void scale_fill_row_avx512(uint32_t* to, int32_t n, uint32_t colour) {

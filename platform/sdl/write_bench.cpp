@@ -94,7 +94,9 @@ scale_span write_way_now(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
     write_way& w = ways[way_now];
     switch (w.kind) {
     case write_kind::none: break;  // as the picture would be: only the write is left out
-    case write_kind::store_limit: scale_fill(dst, pitch, area_w, area_h, LIMIT_COLOUR, w.level); break;
+    case write_kind::store_limit:
+        scale_fill(dst, pitch, area_w, area_h, LIMIT_COLOUR, w.level);
+        break;
     case write_kind::picture: {
         const scale_span span = scale_picture(dst, pitch, screen);
         w.written = cpu_level_name(scale_level());
@@ -113,7 +115,8 @@ bool sdl_bench_start() {
     const std::string list = asked ? asked : "";
     for (size_t start = 0;;) {
         const size_t comma = list.find(',', start);
-        ways.push_back(way_named(list.substr(start, comma == std::string::npos ? comma : comma - start)));
+        const size_t length = comma == std::string::npos ? comma : comma - start;
+        ways.push_back(way_named(list.substr(start, length)));
         if (comma == std::string::npos) break;
         start = comma + 1;
     }

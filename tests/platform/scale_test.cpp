@@ -181,7 +181,8 @@ TEST(scale_test, the_store_limit_covers_exactly_the_area_at_every_level) {
             const int32_t y = static_cast<int32_t>(i / pitch_px);
             const int32_t x = static_cast<int32_t>(i % pitch_px) - left;
             const bool inside = y < h && x >= 0 && x < w;
-            ASSERT_EQ(surface[i], inside ? colour : GUARD) << cpu_level_name(level) << ", pixel " << i;
+            ASSERT_EQ(surface[i], inside ? colour : GUARD)
+                << cpu_level_name(level) << ", pixel " << i;
         }
     }
 }
