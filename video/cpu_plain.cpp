@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The blitters' code levels on a processor family without vector forms of
-// them (the browser's WebAssembly, for one): the plain level alone. The
-// build takes this file where it does not take video/cpu_x86.cpp.
+// The blitters' vector forms on a processor family that has none (the
+// browser's WebAssembly, for one): cpu_best() there gives the portable
+// level alone. The build takes this file where it does not take
+// video/cpu_x86.cpp.
 
 #include "video/cpu.h"
 
-cpu_level cpu_probe() { return CPU_PORTABLE; }
-
-// Never called: cpu_best() gives the plain level alone.
+// Never called: cpu_best() allows none of them on these processors.
 void blit_form_draw_avx2(const blit_span&) {}
 void blit_form_draw_avx512(const blit_span&) {}
 void blit_chunks_draw_avx2(const blit_span&) {}

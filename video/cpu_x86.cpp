@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The vector levels of the blitters on x86 processors: functions built for
-// their own instruction set (a target attribute) inside a build for the
-// plain processor, and only called once cpu_best() has seen that the
-// processor runs them. The build takes this file on x86 and
-// video/cpu_plain.cpp on every other processor family.
+// The vector levels of the blitters and of the present's row copies on x86
+// processors: functions built for their own instruction set (a target
+// attribute) inside a build for the portable processor, and only called
+// at a level that cpu_best() (platform/cpu.h) allows. The build takes this
+// file on x86 and video/cpu_plain.cpp on every other processor family.
 
 #include <immintrin.h>
 
@@ -11,6 +11,7 @@
 
 #include "video/blit_form.h"
 #include "video/cpu.h"
+#include "video/run_copy.h"
 
 namespace {
 
@@ -23,58 +24,30 @@ template <uint32_t N>
     if constexpr (N == 32) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
+    } else if constexpr (N == 64) {
+        move_avx2<32>(d, s);
+        move_avx2<32>(d + 32, s + 32);
     } else {
         std::memcpy(d, s, N);
     }
 }
 
-// n of 1 or more, by size class, each class a fixed set of moves that may
-// overlap: up to 128 bytes as two moves from the segment's start and two
-// ending at its end, no loop; only longer ones step in 32-byte moves. A
-// loop whose count changes from one segment to the next costs a
-// mispredicted branch each time it does.
+// The AVX2 level's moves for blit_copy_run_by (video/run_copy.h), the
+// portable level's copy over other moves. That copy is built for the
+// portable processor, which may not take these inline, so the functions
+// that copy with them are flattened: the copy and its moves are inlined
+// into each of them, as the level's own copy was. (Forced inline on the
+// copy itself, the portable level's callers of it came out slower: 13 %
+// on the bonus cut at the right.)
+struct avx2_moves {
+    template <uint32_t N>
+    TAV_AVX2 static inline void move(uint8_t* d, const uint8_t* s) {
+        move_avx2<N>(d, s);
+    }
+};
+
 [[gnu::always_inline]] TAV_AVX2 inline void copy_avx2(uint8_t* d, const uint8_t* s, uint32_t n) {
-    if (n > 32) {
-        if (n <= 64) {
-            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 32));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), a);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 32), b);
-            return;
-        }
-        if (n <= 128) {
-            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
-            const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 64));
-            const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 32));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), a);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32), b);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 64), c);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 32), e);
-            return;
-        }
-        for (uint32_t i = 0; i + 32 < n; i += 32) move_avx2<32>(d + i, s + i);
-        move_avx2<32>(d + n - 32, s + n - 32);
-        return;
-    }
-    if (n >= 16) {
-        move_avx2<16>(d, s);
-        move_avx2<16>(d + n - 16, s + n - 16);
-        return;
-    }
-    if (n >= 8) {
-        move_avx2<8>(d, s);
-        move_avx2<8>(d + n - 8, s + n - 8);
-        return;
-    }
-    if (n >= 4) {
-        move_avx2<4>(d, s);
-        move_avx2<4>(d + n - 4, s + n - 4);
-        return;
-    }
-    d[0] = s[0];
-    d[n >> 1] = s[n >> 1];
-    d[n - 1] = s[n - 1];
+    blit_copy_run_by<avx2_moves>(d, s, n);
 }
 
 // Like the 32-byte form, with 64-byte moves for the ones beyond 128 bytes
@@ -153,24 +126,72 @@ template <uint32_t CW>
     }
 }
 
-// Chunk `first` of each of `rows` rows, under its row's mask and the window
-// of columns [left, right): images one chunk wide (every small one) are
-// drawn this way, without any planning. `put` writes one chunk, as the
-// level does.
+// What both levels' chunk drawers take from a span: the rows drawn, and
+// the window of columns [left, right) as the chunks `first` to `last`.
+struct chunk_rows {
+    const uint8_t* row;  // the first row drawn: its chunks, then their masks
+    uint32_t count;      // chunks a row
+    int64_t stride;      // from one row to the next
+    int64_t left, right, first, last;
+    // Image column 0 of the first row, as an address: it may lie outside
+    // the destination, where only masked-off bytes go.
+    uintptr_t column0;
+    int64_t pitch;
+    uint32_t rows;
+};
+
+template <uint32_t CW>
+[[gnu::always_inline]] inline chunk_rows chunk_rows_of(const blit_span& j) {
+    const blit_form* f = j.form;
+    const int64_t stride = blit_chunk_stride(f);
+    const int64_t left = j.left, right = j.right;
+    return chunk_rows{reinterpret_cast<const uint8_t*>(f) + f->chunks +
+                          static_cast<int64_t>(j.first) * stride,
+                      f->chunk_count,
+                      stride,
+                      left,
+                      right,
+                      left / CW,
+                      (right - 1) / CW,
+                      reinterpret_cast<uintptr_t>(j.dst) - static_cast<uintptr_t>(left),
+                      j.pitch,
+                      j.rows};
+}
+
+// Chunk `first` of each row, under its row's mask and the window: images
+// one chunk wide (every small one) are drawn this way, without any
+// planning. `put(d, pixels, mask)` writes one chunk, as the level does.
 template <uint32_t CW, class Put>
-[[gnu::always_inline]] inline void draw_one_chunk(const uint8_t* row, uint32_t count,
-                                                  int64_t stride, int64_t first, int64_t left,
-                                                  int64_t right, uintptr_t column0,
-                                                  int64_t pitch, uint32_t rows, Put put) {
-    const uint64_t window = column_bits(left - first * CW, right - first * CW);
-    const uint8_t* p = row + first * CW;
-    const uint8_t* m = row + count * CW + first * (CW / 8);
-    uintptr_t d = column0 + static_cast<uintptr_t>(first * CW);
-    for (uint32_t r = 0; r < rows; ++r) {
+[[gnu::always_inline]] inline void draw_one_chunk(const chunk_rows& c, Put put) {
+    const uint64_t window = column_bits(c.left - c.first * CW, c.right - c.first * CW);
+    const uint8_t* p = c.row + c.first * CW;
+    const uint8_t* m = c.row + c.count * CW + c.first * (CW / 8);
+    uintptr_t d = c.column0 + static_cast<uintptr_t>(c.first * CW);
+    for (uint32_t r = 0; r < c.rows; ++r) {
         put(reinterpret_cast<uint8_t*>(d), p, chunk_mask<CW>(m) & window);
-        p += stride;
-        m += stride;
-        d += static_cast<uintptr_t>(pitch);
+        p += c.stride;
+        m += c.stride;
+        d += static_cast<uintptr_t>(c.pitch);
+    }
+}
+
+// Every chunk of the window in each row, under its row's mask and the
+// window's: `put(d, pixels, mask, chunk)` writes chunk `chunk` at `d`.
+template <uint32_t CW, class Put>
+[[gnu::always_inline]] inline void draw_each_chunk(const chunk_rows& c, Put put) {
+    const uint64_t window_first = column_bits(c.left - c.first * CW, CW);
+    const uint64_t window_last = column_bits(0, c.right - c.last * CW);
+    const uint8_t* row = c.row;
+    for (uint32_t r = 0; r < c.rows; ++r) {
+        const uint8_t* m = row + c.count * CW;
+        const uintptr_t d = c.column0 + static_cast<uintptr_t>(static_cast<int64_t>(r) * c.pitch);
+        for (int64_t k = c.first; k <= c.last; ++k) {
+            uint64_t mask = chunk_mask<CW>(m + k * (CW / 8));
+            if (k == c.first) mask &= window_first;
+            if (k == c.last) mask &= window_last;
+            put(d + static_cast<uintptr_t>(k * CW), row + k * CW, mask, k);
+        }
+        row += c.stride;
     }
 }
 
@@ -179,39 +200,15 @@ template <uint32_t CW, class Put>
 // where they would lie outside the destination.
 template <uint32_t CW>
 [[gnu::always_inline]] TAV_AVX512 inline void draw_chunks(const blit_span& j) {
-    const blit_form* f = j.form;
-    const uint8_t* row = reinterpret_cast<const uint8_t*>(f) + f->chunks;
-    const uint32_t count = f->chunk_count;
-    const int64_t stride = blit_chunk_stride(f);
-    const int64_t left = j.left, right = j.right;
-    const int64_t first = left / CW, last = (right - 1) / CW;
-    // Image column 0 of the first row, as an address: it may lie outside
-    // the destination, where only masked-off bytes go.
-    const uintptr_t column0 = reinterpret_cast<uintptr_t>(j.dst) - static_cast<uintptr_t>(left);
-    const int64_t pitch = j.pitch;
-    row += static_cast<int64_t>(j.first) * stride;
-    const uint32_t rows = j.rows;
-    if (first == last) {
-        draw_one_chunk<CW>(row, count, stride, first, left, right, column0, pitch, rows,
-                           [](uint8_t* d, const uint8_t* p, uint64_t k) TAV_AVX512 {
-                               chunk_store<CW>(d, p, k);
-                           });
+    const chunk_rows c = chunk_rows_of<CW>(j);
+    if (c.first == c.last) {
+        draw_one_chunk<CW>(c, [](uint8_t* d, const uint8_t* p, uint64_t k)
+                                  TAV_AVX512 { chunk_store<CW>(d, p, k); });
         return;
     }
-    const uint64_t window_first = column_bits(left - first * CW, CW);
-    const uint64_t window_last = column_bits(0, right - last * CW);
-    for (uint32_t r = 0; r < rows; ++r) {
-        const uint8_t* m = row + count * CW;
-        const uintptr_t d = column0 + static_cast<uintptr_t>(static_cast<int64_t>(r) * pitch);
-        for (int64_t c = first; c <= last; ++c) {
-            uint64_t k = chunk_mask<CW>(m + c * (CW / 8));
-            if (c == first) k &= window_first;
-            if (c == last) k &= window_last;
-            chunk_store<CW>(reinterpret_cast<uint8_t*>(d + static_cast<uintptr_t>(c * CW)),
-                            row + c * CW, k);
-        }
-        row += stride;
-    }
+    draw_each_chunk<CW>(c, [](uintptr_t d, const uint8_t* p, uint64_t k, int64_t) TAV_AVX512 {
+        chunk_store<CW>(reinterpret_cast<uint8_t*>(d), p, k);
+    });
 }
 
 // AVX2 has no byte stores under a mask: a chunk is read from the
@@ -295,27 +292,17 @@ template <uint32_t CW>
 
 template <uint32_t CW>
 [[gnu::always_inline]] TAV_AVX2 inline void draw_chunks_avx2(const blit_span& j) {
-    const blit_form* f = j.form;
-    const uint8_t* row = reinterpret_cast<const uint8_t*>(f) + f->chunks;
-    const uint32_t count = f->chunk_count;
-    const int64_t stride = blit_chunk_stride(f);
-    const int64_t left = j.left, right = j.right;
-    const int64_t first = left / CW, last = (right - 1) / CW;
-    const uintptr_t column0 = reinterpret_cast<uintptr_t>(j.dst) - static_cast<uintptr_t>(left);
-    const int64_t dest0 = j.column - left;  // destination column of image column 0
-    const int64_t pitch = j.pitch;
+    const chunk_rows w = chunk_rows_of<CW>(j);
+    const int64_t dest0 = j.column - w.left;  // destination column of image column 0
+    const int64_t pitch = w.pitch;
     const uint64_t all = CW == 64 ? ~0ull : (1ull << CW) - 1;
-    row += static_cast<int64_t>(j.first) * stride;
-    const uint32_t rows = j.rows;
 
-    if (first == last && dest0 + first * static_cast<int64_t>(CW) >= 0 &&
-        dest0 + (first + 1) * static_cast<int64_t>(CW) <= pitch) {
+    if (w.first == w.last && dest0 + w.first * static_cast<int64_t>(CW) >= 0 &&
+        dest0 + (w.first + 1) * static_cast<int64_t>(CW) <= pitch) {
         // One chunk a row, inside the destination's row, as for most small
         // images.
-        draw_one_chunk<CW>(row, count, stride, first, left, right, column0, pitch, rows,
-                           [](uint8_t* d, const uint8_t* p, uint64_t k) TAV_AVX2 {
-                               chunk_blend<CW>(d, p, k);
-                           });
+        draw_one_chunk<CW>(w, [](uint8_t* d, const uint8_t* p, uint64_t k)
+                                  TAV_AVX2 { chunk_blend<CW>(d, p, k); });
         return;
     }
 
@@ -335,23 +322,19 @@ template <uint32_t CW>
         bool bytes;
     };
     chunk_plan plans[128];  // a window of 8192 columns
+    const int64_t left = w.left, right = w.right, first = w.first, last = w.last;
     const int64_t n = last - first + 1;
     if (n > static_cast<int64_t>(sizeof plans / sizeof plans[0])) {
         // Wider than any destination the game has: byte by byte.
-        for (uint32_t r = 0; r < rows; ++r) {
-            const uint8_t* m = row + count * CW;
-            const uintptr_t d = column0 + static_cast<uintptr_t>(static_cast<int64_t>(r) * pitch);
-            for (int64_t c = first; c <= last; ++c) {
-                uint64_t k = chunk_mask<CW>(m + c * (CW / 8));
-                if (c == first) k &= column_bits(left - first * CW, CW);
-                if (c == last) k &= column_bits(0, right - last * CW);
-                chunk_bytes<CW>(d + static_cast<uintptr_t>(c * CW), row + c * CW, k,
-                                dest0 + c * CW, pitch);
-            }
-            row += stride;
-        }
+        draw_each_chunk<CW>(w, [=](uintptr_t d, const uint8_t* p, uint64_t k, int64_t chunk) {
+            chunk_bytes<CW>(d, p, k, dest0 + chunk * CW, pitch);
+        });
         return;
     }
+    const uint8_t* row = w.row;
+    const uint32_t count = w.count, rows = w.rows;
+    const int64_t stride = w.stride;
+    const uintptr_t column0 = w.column0;
     for (int64_t c = first; c <= last; ++c) {
         chunk_plan& p = plans[c - first];
         p = chunk_plan{c * CW, all, 0, 0, false};
@@ -430,22 +413,12 @@ template <uint32_t W>
 
 }  // namespace
 
-cpu_level cpu_probe() {
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512vl")) {
-        return CPU_AVX512;
-    }
-    if (__builtin_cpu_supports("avx2")) return CPU_AVX2;
-    return CPU_PORTABLE;
-}
-
-TAV_AVX2 void blit_form_draw_avx2(const blit_span& span) {
+[[gnu::flatten]] TAV_AVX2 void blit_form_draw_avx2(const blit_span& span) {
     blit_form_loop(span, [](uint8_t* d, const uint8_t* s, uint32_t n)
                              TAV_AVX2 { copy_avx2(d, s, n); });
 }
 
-TAV_AVX512 void blit_form_draw_avx512(const blit_span& span) {
+[[gnu::flatten]] TAV_AVX512 void blit_form_draw_avx512(const blit_span& span) {
     blit_form_loop(span, [](uint8_t* d, const uint8_t* s, uint32_t n)
                              TAV_AVX512 { copy_avx512(d, s, n); });
 }

@@ -16,56 +16,67 @@
 
 using blit_v16 = uint8_t __attribute__((vector_size(16)));
 
-template <uint32_t N>
-inline void blit_move(uint8_t* d, const uint8_t* s) {
-    std::memcpy(d, s, N);
-}
+// The moves of the portable level: a fixed-size memcpy compiles to plain
+// register moves.
+struct blit_moves {
+    template <uint32_t N>
+    static void move(uint8_t* d, const uint8_t* s) {
+        std::memcpy(d, s, N);
+    }
+};
 
 // n of 1 or more: up to 128 by size class, each class a fixed set of moves
 // from the start and to the end, without a loop, whose count would change
 // from one copy to the next and be guessed wrong each time it did; beyond
 // that, whole 32-byte steps, then the last 32 bytes, which may overlap.
-inline void blit_copy_run(uint8_t* d, const uint8_t* s, uint32_t n) {
+// `M` gives the moves of N bytes (4 to 64) that a code level has
+// (video/cpu_x86.cpp has the AVX2 level's).
+template <class M>
+inline void blit_copy_run_by(uint8_t* d, const uint8_t* s, uint32_t n) {
     if (n > 32) {
         if (n <= 64) {
-            blit_move<32>(d, s);
-            blit_move<32>(d + n - 32, s + n - 32);
+            M::template move<32>(d, s);
+            M::template move<32>(d + n - 32, s + n - 32);
             return;
         }
         if (n <= 96) {
-            blit_move<32>(d, s);
-            blit_move<32>(d + 32, s + 32);
-            blit_move<32>(d + n - 32, s + n - 32);
+            M::template move<32>(d, s);
+            M::template move<32>(d + 32, s + 32);
+            M::template move<32>(d + n - 32, s + n - 32);
             return;
         }
         if (n <= 128) {
-            blit_move<64>(d, s);
-            blit_move<64>(d + n - 64, s + n - 64);
+            M::template move<64>(d, s);
+            M::template move<64>(d + n - 64, s + n - 64);
             return;
         }
-        for (uint32_t i = 0; i + 32 < n; i += 32) blit_move<32>(d + i, s + i);
-        blit_move<32>(d + n - 32, s + n - 32);
+        for (uint32_t i = 0; i + 32 < n; i += 32) M::template move<32>(d + i, s + i);
+        M::template move<32>(d + n - 32, s + n - 32);
         return;
     }
     if (n >= 16) {
-        blit_move<16>(d, s);
-        blit_move<16>(d + n - 16, s + n - 16);
+        M::template move<16>(d, s);
+        M::template move<16>(d + n - 16, s + n - 16);
         return;
     }
     if (n >= 8) {
-        blit_move<8>(d, s);
-        blit_move<8>(d + n - 8, s + n - 8);
+        M::template move<8>(d, s);
+        M::template move<8>(d + n - 8, s + n - 8);
         return;
     }
     if (n >= 4) {
-        blit_move<4>(d, s);
-        blit_move<4>(d + n - 4, s + n - 4);
+        M::template move<4>(d, s);
+        M::template move<4>(d + n - 4, s + n - 4);
         return;
     }
     // 1 to 3: first, middle and last byte.
     d[0] = s[0];
     d[n >> 1] = s[n >> 1];
     d[n - 1] = s[n - 1];
+}
+
+inline void blit_copy_run(uint8_t* d, const uint8_t* s, uint32_t n) {
+    blit_copy_run_by<blit_moves>(d, s, n);
 }
 
 template <uint32_t N>

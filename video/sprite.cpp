@@ -79,15 +79,9 @@ void forms_reset() {
 cpu_level capped(cpu_level wanted) { return wanted < cpu_best() ? wanted : cpu_best(); }
 
 cpu_level chosen_level() {
-    cpu_level wanted = cpu_best();
-    if (const char* asked = std::getenv("TAV_BLIT")) {
-        for (uint8_t l = 0; l < CPU_LEVELS; ++l) {
-            if (std::strcmp(asked, cpu_level_name(static_cast<cpu_level>(l))) == 0) {
-                wanted = static_cast<cpu_level>(l);
-            }
-        }
-    }
-    return capped(wanted);
+    const char* asked = std::getenv("TAV_BLIT");
+    const cpu_level named = asked ? cpu_level_named(asked) : CPU_LEVELS;
+    return capped(named == CPU_LEVELS ? cpu_best() : named);
 }
 
 // The portable level's copies of a segment, one for each image, chosen by

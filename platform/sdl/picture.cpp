@@ -16,33 +16,22 @@
 //   system as it is.
 // No vertical sync: the 16 ms frame clock alone paces the game.
 //
-// For measuring, TAV_PICTURE_WRITE names what the scaled write writes
-// (scale.h: a level, "store-limit" or "none"), or several of them, comma
-// between, that the frames take in turn; and with TAV_PICTURE_TIME=FILE
-// the thread's CPU time spent in the write is added up for each of them,
-// from the 126th frame on (the first 2 s, the window settling, are left
-// out), and at the end of the process one line for each goes to FILE:
-// what was written (scale_write_name), the frames timed, their
-// nanoseconds, and the median frame's (which a moment of another
-// program's memory traffic does not move). Ways taken in turn meet the
-// same moments of the game and of the machine.
+// For measuring, bench/cpu_xvfb has the game write the picture in other
+// ways and time the write (write_bench.h), the picture path taking that
+// file's calls in place of scale.h's when it asks.
 
 #include <SDL.h>
 #include <SDL_opengl.h>
 
-#include <time.h>
-
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "platform/common/backend.h"
 #include "platform/common/fit.h"
 #include "platform/common/shot.h"
 #include "platform/sdl/scale.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/write_bench.h"
 
 namespace {
 
@@ -63,68 +52,9 @@ bool texture_lost;          // the renderer's device was reset
 const uint8_t* shown_pixels;
 const uint32_t* shown_palette;
 
-// What the write writes, from TAV_PICTURE_WRITE: one way, or several in
-// turn.
-struct write_way {
-    std::string name;         // as asked; empty for the processor's best level
-    std::string written;      // what scale_write_name said
-    int64_t frames = 0, ns = 0;
-    std::vector<int64_t> each;  // the first frames timed, for the median
-};
-std::vector<write_way> ways;
-size_t way_now;  // the way this frame takes
-int64_t frames_shown;
-// The palette in the surface's format and the area, for preparing again.
+bool measured;  // bench/cpu_xvfb asked for another write or its time
+// The palette in the surface's format.
 uint32_t mapped[256];
-fit_rect area_fit;
-
-const char* time_file = std::getenv("TAV_PICTURE_TIME");
-constexpr int64_t UNTIMED_FRAMES = 125;
-constexpr size_t KEPT_FRAMES = 1 << 16;
-
-void read_ways() {
-    const char* asked = std::getenv("TAV_PICTURE_WRITE");
-    const std::string list = asked ? asked : "";
-    for (size_t start = 0;;) {
-        const size_t comma = list.find(',', start);
-        write_way w;
-        w.name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        ways.push_back(w);
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-}
-
-int64_t thread_ns() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-void prepare_way() {
-    const std::string& name = ways[way_now].name;
-    scale_prepare(mapped, area_fit.w, area_fit.h, name.empty() ? nullptr : name.c_str());
-}
-
-// The scaled write, in this frame's way, timed when asked: the area
-// columns it wrote.
-scale_span write_picture(uint8_t* area, int pitch, const uint8_t* pixels) {
-    ++frames_shown;
-    if (ways.size() > 1) {
-        way_now = static_cast<size_t>(frames_shown) % ways.size();
-        prepare_way();
-    }
-    if (!time_file || frames_shown <= UNTIMED_FRAMES) return scale_picture(area, pitch, pixels);
-    const int64_t start = thread_ns();
-    const scale_span span = scale_picture(area, pitch, pixels);
-    const int64_t spent = thread_ns() - start;
-    write_way& w = ways[way_now];
-    w.written = scale_write_name();
-    ++w.frames;
-    w.ns += spent;
-    if (w.each.size() < KEPT_FRAMES) w.each.push_back(spent);
-    return span;
-}
 
 // True when the renderer draws on the CPU: SDL's own software renderer, or
 // an OpenGL one whose driver is a software rasteriser.
@@ -149,19 +79,30 @@ bool renderer_is_software(SDL_Renderer* r) {
 bool use_window_surface() {
     const SDL_Surface* s = SDL_GetWindowSurface(sdl_window());
     if (!s || s->format->BytesPerPixel != 4) return false;
-    ways.clear();
-    read_ways();
+    measured = sdl_bench_start();
     surface_path = true;
     surface_dirty = true;
     return true;
 }
 
+SDL_Texture* make_texture() {
+    return SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, W,
+                             H);
+}
+
 bool use_renderer(Uint32 flags) {
     renderer = SDL_CreateRenderer(sdl_window(), -1, flags);
     if (!renderer) return false;
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                W, H);
+    texture = make_texture();
     return texture != nullptr;
+}
+
+// After a device reset the old texture is only a name: it is let go and a
+// new one made, again each frame until the device lets one be made.
+void remake_texture() {
+    if (texture) SDL_DestroyTexture(texture);
+    texture = make_texture();
+    texture_lost = texture == nullptr;
 }
 
 void present_with_renderer(const uint8_t* pixels, const uint32_t* palette) {
@@ -193,8 +134,11 @@ void prepare_surface(SDL_Surface* s, const fit_rect& f, const uint32_t* palette)
         const uint32_t c = palette[i];
         mapped[i] = SDL_MapRGB(s->format, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
     }
-    area_fit = f;
-    prepare_way();
+    if (measured) {
+        sdl_bench_prepare(mapped, f.w, f.h);
+    } else {
+        scale_prepare(mapped, f.w, f.h, cpu_best());
+    }
     surface_seen = s;
     surface_w = s->w;
     surface_h = s->h;
@@ -213,7 +157,8 @@ void present_to_surface(const uint8_t* pixels, const uint32_t* palette) {
     if (fresh) prepare_surface(s, f, palette);
     uint8_t* area = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(f.y) * s->pitch +
                     static_cast<size_t>(f.x) * 4;
-    const scale_span span = write_picture(area, s->pitch, pixels);
+    const scale_span span = measured ? sdl_bench_write(area, s->pitch, pixels)
+                                     : scale_picture(area, s->pitch, pixels);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     if (fresh) {
         SDL_UpdateWindowSurface(window);
@@ -227,20 +172,6 @@ void present_to_surface(const uint8_t* pixels, const uint32_t* palette) {
 }  // namespace
 
 void sdl_picture_changed() { surface_dirty = true; }
-
-void sdl_picture_report() {
-    if (!time_file || !surface_path) return;
-    FILE* f = std::fopen(time_file, "w");
-    if (!f) return;
-    for (write_way& w : ways) {
-        if (w.each.empty()) continue;
-        const auto middle = w.each.begin() + static_cast<std::ptrdiff_t>(w.each.size() / 2);
-        std::nth_element(w.each.begin(), middle, w.each.end());
-        std::fprintf(f, "%s %lld %lld %lld\n", w.written.c_str(), static_cast<long long>(w.frames),
-                     static_cast<long long>(w.ns), static_cast<long long>(*middle));
-    }
-    std::fclose(f);
-}
 
 // A device reset (Direct3D loses its device when the screen's mode or the
 // session changes) takes every texture with it; the texture is made again
@@ -288,7 +219,8 @@ void backend_show_frame(const uint8_t* pixels, const uint32_t* palette, bool pal
     sdl_window_frame();
     if (surface_path) {
         present_to_surface(pixels, palette);
-    } else if (texture) {
-        present_with_renderer(pixels, palette);
+    } else if (renderer) {
+        if (texture_lost) remake_texture();
+        if (texture) present_with_renderer(pixels, palette);
     }
 }

@@ -5,16 +5,15 @@
 
 #include <cstdint>
 
+#include "platform/cpu.h"
+
 // Called by the picture path whenever the window's surface, its size or the
 // palette changed: `palette` is the 256 colours already in the surface's
 // pixel format; the picture (800 x 600) is to fill an area of
-// out_w x out_h pixels. `write` is null for the picture at the best level
-// the processor has, or names what to write instead, for measuring and
-// testing: a level ("avx512", "avx2", "plain"; never one above the
-// processor's), "store-limit" (a constant over the same area in the widest
-// streaming stores), "store-limit-avx2" or "store-limit-plain" (the same
-// in that level's 32- or 16-byte stores) or "none".
-void scale_prepare(const uint32_t* palette, int32_t out_w, int32_t out_h, const char* write);
+// out_w x out_h pixels, written at the code level `highest` or below it:
+// never above what the processor runs, and portable for an area narrower
+// than the picture.
+void scale_prepare(const uint32_t* palette, int32_t out_w, int32_t out_h, cpu_level highest);
 // The area columns [x, x + w) that a frame wrote, over all its rows.
 struct scale_span {
     int32_t x, w;
@@ -27,7 +26,11 @@ struct scale_span {
 // of picture columns that have changed since the second are written, the
 // rest of the area already showing them: the span says which (w 0: none).
 scale_span scale_picture(uint8_t* dst, int32_t dst_pitch, const uint8_t* screen);
-// What the prepared area's write is: its level ("avx512", "avx2" or
-// "plain"), or the store limit asked for ("store-limit-avx2" where it was
-// written in narrower stores than the processor's widest), or "none".
-const char* scale_write_name();
+// The level that the prepared area is written at.
+cpu_level scale_level();
+// The store limit, the yardstick that the write is measured against
+// (platform/sdl/write_bench.h): `colour` over the w x h area at `dst`
+// (rows `pitch` bytes apart) in the streaming stores of `level` (never
+// above what the processor runs), and the fence.
+void scale_fill(uint8_t* dst, int32_t pitch, int32_t w, int32_t h, uint32_t colour,
+                cpu_level level);

@@ -20,7 +20,7 @@ void sdl_save_picture();
 // is gone and is made again (picture.cpp).
 void sdl_picture_lost();
 // Called at the end of the process: the scaled write's time goes to the
-// file TAV_PICTURE_TIME names, if it does (picture.cpp).
+// file TAV_PICTURE_TIME names, if it does (write_bench.cpp).
 void sdl_picture_report();
 // Called at the end of the process: the audio thread stops (sound.cpp).
 void sdl_close_audio();

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -77,11 +76,11 @@ TEST(scale_test, every_size_gives_the_plain_nearest_neighbour_pixels) {
     const size sizes[] = {{800, 600}, {1280, 960}, {1440, 1080}, {1024, 768}, {1023, 767},
                           {801, 601}, {999, 749},  {799, 599},   {640, 480},  {333, 250},
                           {1, 1},     {2049, 1537}};
-    // Each level is asked for in turn; one above what the processor runs
-    // gives the highest it has, which the name then tells.
-    for (const char* way : {"avx512", "avx2", "plain"}) {
-        scale_prepare(palettes[0].data(), W, H, way);
-        if (std::strcmp(scale_write_name(), way) != 0) continue;  // not on this processor
+    // Each level the processor runs, in turn; an area narrower than the
+    // picture takes the portable level whatever is asked.
+    for (uint8_t l = 0; l <= cpu_best(); ++l) {
+        const auto level = static_cast<cpu_level>(l);
+        const char* way = cpu_level_name(level);
         for (const size& s : sizes) {
             // Every area row on a 64-byte line, as in a full-screen window;
             // then a surface wider than the area, the area starting at a
@@ -94,12 +93,13 @@ TEST(scale_test, every_size_gives_the_plain_nearest_neighbour_pixels) {
                 // A new picture and a new palette the second time.
                 for (int frame = 0; frame < 2; ++frame) {
                     const std::vector<uint32_t>& palette = palettes[frame];
-                    scale_prepare(palette.data(), s.w, s.h, way);
+                    scale_prepare(palette.data(), s.w, s.h, level);
+                    EXPECT_EQ(scale_level(), s.w >= W ? level : CPU_PORTABLE);
                     for (uint8_t& p : screen) p = static_cast<uint8_t>(rng());
                     scale_picture(reinterpret_cast<uint8_t*>(m.surface + left), pitch_px * 4,
                                   screen.data());
                     ASSERT_TRUE(shows(m, pitch_px, left, s.w, s.h, screen, palette))
-                        << "way \"" << way << "\", " << s.w << " x " << s.h
+                        << "level \"" << way << "\", " << s.w << " x " << s.h
                         << (lines ? " on lines" : " off lines") << ", frame " << frame;
                 }
             }
@@ -135,15 +135,15 @@ TEST(scale_test, later_frames_write_what_changed_and_show_every_change) {
         {80, 720, 0, H, false},   // and so it stays
     };
     std::vector<uint8_t> screen(static_cast<size_t>(W) * H);
-    for (const char* way : {"avx512", "avx2", "plain"}) {
-        scale_prepare(palette.data(), W, H, way);
-        if (std::strcmp(scale_write_name(), way) != 0) continue;
+    for (uint8_t l = 0; l <= cpu_best(); ++l) {
+        const auto level = static_cast<cpu_level>(l);
+        const char* way = cpu_level_name(level);
         for (const size& s : sizes) {
             for (const bool lines : {true, false}) {
                 const int32_t left = lines ? 0 : 5;
                 const int32_t pitch_px = lines ? (s.w + 15) / 16 * 16 : s.w + 11;
                 const surface_memory m(pitch_px, s.h);
-                scale_prepare(palette.data(), s.w, s.h, way);
+                scale_prepare(palette.data(), s.w, s.h, level);
                 for (size_t f = 0; f < std::size(frames); ++f) {
                     const change& c = frames[f];
                     for (int32_t y = c.top; y < c.bottom; ++y) {
@@ -153,7 +153,7 @@ TEST(scale_test, later_frames_write_what_changed_and_show_every_change) {
                     }
                     const scale_span span = scale_picture(
                         reinterpret_cast<uint8_t*>(m.surface + left), pitch_px * 4, screen.data());
-                    const std::string where = std::string("way \"") + way + "\", " +
+                    const std::string where = std::string("level \"") + way + "\", " +
                                               std::to_string(s.w) + " x " + std::to_string(s.h) +
                                               (lines ? " on lines" : " off lines") +
                                               ", frame " + std::to_string(f);
@@ -166,25 +166,23 @@ TEST(scale_test, later_frames_write_what_changed_and_show_every_change) {
     }
 }
 
-// The store limits, the yardstick of the benchmarks: one colour over
-// exactly the area, in whichever stores they are asked for, even where the
-// area's rows start off a 64-byte line and end inside one.
-TEST(scale_test, every_store_limit_covers_exactly_the_area) {
-    const std::vector<uint32_t> palette(256, 0);
-    const std::vector<uint8_t> screen(static_cast<size_t>(W) * H, 0);
+// The store limit, the yardstick of the benchmarks: one colour over
+// exactly the area, in the stores of every level the processor runs, even
+// where the area's rows start off a 64-byte line and end inside one.
+TEST(scale_test, the_store_limit_covers_exactly_the_area_at_every_level) {
+    const uint32_t colour = 0x80A0C0E0u;
     const int32_t w = 1023, h = 7, left = 3, pitch_px = 1040;
-    for (const char* way : {"store-limit", "store-limit-avx2", "store-limit-plain"}) {
+    for (uint8_t l = 0; l <= cpu_best(); ++l) {
+        const auto level = static_cast<cpu_level>(l);
         std::vector<uint32_t> surface(static_cast<size_t>(pitch_px) * (h + 1), GUARD);
-        scale_prepare(palette.data(), w, h, way);
-        scale_picture(reinterpret_cast<uint8_t*>(surface.data() + left), pitch_px * 4,
-                      screen.data());
-        const uint32_t colour = surface[left];
-        EXPECT_NE(colour, GUARD) << way;
+        scale_fill(reinterpret_cast<uint8_t*>(surface.data() + left), pitch_px * 4, w, h, colour,
+                   level);
         for (size_t i = 0; i < surface.size(); ++i) {
             const int32_t y = static_cast<int32_t>(i / pitch_px);
             const int32_t x = static_cast<int32_t>(i % pitch_px) - left;
             const bool inside = y < h && x >= 0 && x < w;
-            ASSERT_EQ(surface[i], inside ? colour : GUARD) << way << ", pixel " << i;
+            ASSERT_EQ(surface[i], inside ? colour : GUARD)
+                << cpu_level_name(level) << ", pixel " << i;
         }
     }
 }
