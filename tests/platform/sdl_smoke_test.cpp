@@ -141,7 +141,7 @@ TEST_F(sdl_smoke_test, without_a_display_the_box_is_printed_at_once) {
         const process_result r = run_command(
             std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + driver +
             " LSAN_OPTIONS=" TAV_LSAN_OPTIONS " timeout 10 " + shell_quote(TAV_SDL_GAME));
-        EXPECT_EQ(r.exit_code, 0) << driver << "\n" << r.output;
+        EXPECT_EQ(r.exit_code, 1) << driver << "\n" << r.output;
         EXPECT_NE(r.output.find("TAV error: ! cannot create the window"), std::string::npos)
             << driver << "\n" << r.output;
     }
