@@ -139,10 +139,10 @@ void frame_rate_step() {
 int32_t WinMain(uintptr_t, uintptr_t, const char*, int32_t show_command) {
     switch (window_create()) {
     case WINDOW_NO_CLASS:
-        return 0;
+        return APP_EXIT_STARTUP;
     case WINDOW_NO_WINDOW:
         error_box("! cannot create the window", 0);
-        return 0;
+        return APP_EXIT_STARTUP;
     case WINDOW_OK:
         break;
     }
@@ -151,11 +151,11 @@ int32_t WinMain(uintptr_t, uintptr_t, const char*, int32_t show_command) {
 
     if (rhf_open() == 0) {
         error_box("! resource file is missing or corrupted", main_window);
-        return 0;
+        return APP_EXIT_STARTUP;
     }
     if (rhf_load() != 0) {
         error_box("! rhf_load failed", main_window);
-        return 0;
+        return APP_EXIT_STARTUP;
     }
     sprites_init();
     objects_clear();
@@ -163,16 +163,16 @@ int32_t WinMain(uintptr_t, uintptr_t, const char*, int32_t show_command) {
 
     if (!level_load()) {
         error_box("level_load faible", main_window);
-        return 0;
+        return APP_EXIT_STARTUP;
     }
     if (v_init() == 0) {
         error_box("v_init failed", main_window);
-        return 0;
+        return APP_EXIT_STARTUP;
     }
     std::memset(screen_ptr, 0, screen_size);
     if (!alloc_v_screen()) {
         error_box("v_screen allocation failed", main_window);
-        return 0;
+        return APP_EXIT_STARTUP;
     }
     v_set_palette(palette);
 
@@ -188,14 +188,14 @@ int32_t WinMain(uintptr_t, uintptr_t, const char*, int32_t show_command) {
     // Without a running clock the frame loop would wait for ever.
     if (!timer_start()) {
         error_box("! cannot start the frame clock", main_window);
-        return 0;
+        return APP_EXIT_STARTUP;
     }
     frame_loop();
 
     timer_stop();
     rhf_close();
     plat_show_cursor(true);
-    return 0;
+    return APP_EXIT_OK;
 }
 
 void app_reset() {

@@ -14,7 +14,14 @@ extern uint32_t fps_prev_tick;  // frame_tick at the previous presentation
 extern uint32_t fps_ticks;      // smoothed ticks per frame, never 0 once set
 extern char fps_text[16];       // "FPS: %d"
 
-// The program's entry, called by each back-end's main. Always returns 0.
+// What WinMain returns, the process's exit code: 0 after a game that ran
+// and ended, APP_EXIT_STARTUP when start-up failed (after its box, if it
+// has one). The music loader ends the process itself with 2 or 3
+// (fatal_error), and so do the back-ends' command lines with 2.
+constexpr int32_t APP_EXIT_OK = 0;
+constexpr int32_t APP_EXIT_STARTUP = 1;
+
+// The program's entry, called by each back-end's main.
 int32_t WinMain(uintptr_t instance, uintptr_t prev_instance,
                 const char* command_line, int32_t show_command);
 

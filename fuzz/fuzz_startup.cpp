@@ -100,8 +100,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t frames = post_script(entry(data, size, "input.txt"));
     sim_set_frame_limit(frames + 1);
     const int32_t code = sim_run();
+    // A start-up that failed ends with 1 before the first pass, after its
+    // "TAV error" box.
+    if (code == 1) {
+        if (sim_passes() != 0 || sim_boxes().empty() || sim_boxes().back().title != "TAV error") {
+            std::abort();
+        }
+        return 0;
+    }
     // A damaged module ends the game through its "Erreur" box with code 2
-    // or 3; anything else ends with 0.
+    // or 3; a game that ran ends with 0.
     if (code != 0) {
         if ((code != 2 && code != 3) || sim_boxes().empty() ||
             sim_boxes().back().title != "Erreur") {

@@ -29,12 +29,26 @@
 namespace {
 
 // The manifest is read from a file: one in a folder of its own, where none
-// of the sources it names are.
+// of the sources it names are. The folder goes again when the process ends,
+// so that neither a replay nor a fuzzing run leaves anything behind.
+char manifest_folder[4096];
+
+void remove_manifest_folder() {
+    const std::string folder = manifest_folder;
+    std::remove((folder + "/manifest.txt").c_str());
+    rmdir(folder.c_str());
+}
+
 std::string manifest_path() {
     static const std::string path = [] {
-        char folder[] = "/tmp/tav-fuzz-text-XXXXXX";
-        if (!mkdtemp(folder)) std::abort();
-        return std::string(folder) + "/manifest.txt";
+        const char* tmp = std::getenv("TMPDIR");
+        const std::string pattern =
+            std::string(tmp && *tmp ? tmp : "/tmp") + "/tav-fuzz-text-XXXXXX";
+        if (pattern.size() >= sizeof manifest_folder) std::abort();
+        std::snprintf(manifest_folder, sizeof manifest_folder, "%s", pattern.c_str());
+        if (!mkdtemp(manifest_folder)) std::abort();
+        std::atexit(remove_manifest_folder);
+        return std::string(manifest_folder) + "/manifest.txt";
     }();
     return path;
 }

@@ -7,15 +7,19 @@
 # zlib for the content tools, the console fonts that sys_font is made from.
 tav_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev
               zlib1g-dev console-data)
+# The Debian package (./play package): dpkg-buildflags for Debian's build
+# flags, dpkg-shlibdeps for the dependencies, and file, which it calls.
+tav_package_packages=(dpkg-dev file)
 # The tests only: GoogleTest, and a virtual X display with a pointer and
 # keyboard driver for the tests that run the real game (xwininfo finds its
 # boxes); the validators of the desktop entry and the metainfo, groff for
-# the man pages, and dpkg-dev's dpkg-shlibdeps for the .deb.
+# the man pages, what the package takes, and lintian to check it.
 tav_test_packages=(libgtest-dev xvfb xdotool xauth x11-utils
-                   desktop-file-utils appstream groff-base dpkg-dev)
+                   desktop-file-utils appstream groff-base
+                   "${tav_package_packages[@]}" lintian)
 # What ./test adds as well: clang with libFuzzer and its sanitizers, for
-# fuzz/run.
-tav_fuzz_packages=(clang libclang-rt-14-dev)
+# fuzz/run, and zip and unzip for the seed corpora of the OSS-Fuzz build.
+tav_fuzz_packages=(clang libclang-rt-14-dev zip unzip)
 # The Windows build (./play windows): the MinGW-w64 cross compiler, and
 # dpkg-source, which unpacks the source packages of SDL2, zlib and libpng.
 tav_windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev)

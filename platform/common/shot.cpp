@@ -10,6 +10,13 @@
 #include <system_error>
 #include <vector>
 
+#ifdef _WIN32
+#define NOMINMAX
+#include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -54,6 +61,31 @@ std::string user_dirs_pictures() {
     return "";
 }
 
+// The user's Pictures folder as Windows knows it (which the user may have
+// moved, or which may have another name in the user's language), in the
+// code page that the C library's file names take; "" elsewhere, or when
+// Windows has none.
+std::string known_pictures() {
+#ifdef _WIN32
+    PWSTR wide = nullptr;
+    std::string path;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Pictures, KF_FLAG_DEFAULT, nullptr, &wide))) {
+        const int n = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+        if (n > 1) {
+            std::vector<char> narrow(static_cast<size_t>(n));
+            BOOL lossy = FALSE;
+            WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow.data(), n, nullptr, &lossy);
+            // A name the code page cannot spell would lead elsewhere.
+            if (!lossy) path = narrow.data();
+        }
+    }
+    CoTaskMemFree(wide);
+    return path;
+#else
+    return "";
+#endif
+}
+
 // The number of a name tav-NNNN.png, 0 for any other name.
 int shot_number(const std::string& name) {
     if (name.size() != 12 || name.rfind("tav-", 0) != 0 || name.substr(8) != ".png") return 0;
@@ -74,7 +106,8 @@ std::string numbered(const std::string& folder, int n) {
 }  // namespace
 
 std::string shot_folder() {
-    for (const std::string& p : {env("XDG_PICTURES_DIR"), user_dirs_pictures(), home()}) {
+    for (const std::string& p :
+         {known_pictures(), env("XDG_PICTURES_DIR"), user_dirs_pictures(), home()}) {
         if (is_folder(p)) return p;
     }
     return "";

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <string>
 
-// Where screenshots go: $XDG_PICTURES_DIR, else the pictures folder named
-// in $XDG_CONFIG_HOME/user-dirs.dirs (~/.config by default), else the home
-// folder. "" when there is none of them.
+// Where screenshots go. On Windows the user's Pictures known folder. Else
+// (and where Windows has none) $XDG_PICTURES_DIR, else the pictures folder
+// named in $XDG_CONFIG_HOME/user-dirs.dirs (~/.config by default), else the
+// home folder ($HOME, or on Windows the profile folder). "" when there is
+// none of them.
 std::string shot_folder();
 
 // The name of the next screenshot in `folder`: tav-NNNN.png, one past the

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up on the simulated platform: the order of the steps, and every way
-// in which a step can fail, with the boxes the user sees and the exit code.
+// in which a step can fail, with the boxes the user sees and the exit code:
+// 1 for a start-up that ended after its failure, 0 for a game that ran.
 
 #include <cstdio>
 
@@ -22,7 +23,7 @@ struct failure_row {
     bool reaches_loop;
 };
 
-TEST_F(startup_test, each_failing_step_shows_its_box_and_ends_with_0) {
+TEST_F(startup_test, each_failing_step_shows_its_box_and_ends_with_1) {
     const std::string warn = "TAV error: ";
     const std::vector<failure_row> rows = {
         {"class", [] { sim_fail(sim_op::register_class, PLAT_FAIL); }, {}, false},
@@ -75,7 +76,7 @@ TEST_F(startup_test, each_failing_step_shows_its_box_and_ends_with_0) {
         install(minimal_game());
         r.arrange();
         sim_set_frame_limit(3);
-        EXPECT_EQ(sim_run(), 0) << r.what;
+        EXPECT_EQ(sim_run(), r.reaches_loop ? 0 : 1) << r.what;
         EXPECT_EQ(box_lines(), r.boxes) << r.what;
         EXPECT_EQ(sim_passes(), r.reaches_loop ? 3u : 0u) << r.what;
     }
@@ -92,7 +93,7 @@ TEST_F(startup_test, sound_failure_leaves_the_game_silent) {
 
 TEST_F(startup_test, box_owners_and_icons) {
     sim_set_frame_limit(1);
-    EXPECT_EQ(sim_run(), 0);  // no archive
+    EXPECT_EQ(sim_run(), 1);  // no archive
     ASSERT_EQ(sim_boxes().size(), 1u);
     EXPECT_EQ(sim_boxes()[0].owner, main_window);
     EXPECT_EQ(sim_boxes()[0].style, MB_OK | MB_ICONWARNING);

@@ -18,7 +18,7 @@ protected:
 
 TEST_F(headless_test, empty_folder_reports_the_missing_archive) {
     const process_result r = headless("--frames 5");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.output, "box: TAV error: ! resource file is missing or corrupted\n");
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -141,7 +142,7 @@ TEST_F(sdl_smoke_test, without_a_display_the_box_is_printed_at_once) {
         const process_result r = run_command(
             std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + driver +
             " LSAN_OPTIONS=" TAV_LSAN_OPTIONS " timeout 10 " + shell_quote(TAV_SDL_GAME));
-        EXPECT_EQ(r.exit_code, 0) << driver << "\n" << r.output;
+        EXPECT_EQ(r.exit_code, 1) << driver << "\n" << r.output;
         EXPECT_NE(r.output.find("TAV error: ! cannot create the window"), std::string::npos)
             << driver << "\n" << r.output;
     }
@@ -152,6 +153,20 @@ TEST_F(sdl_smoke_test, without_a_display_the_box_is_printed_at_once) {
         "LSAN_OPTIONS=" TAV_LSAN_OPTIONS " timeout 3 " + shell_quote(TAV_SDL_GAME));
     EXPECT_EQ(r.exit_code, 124) << r.output;
     EXPECT_EQ(r.output.find("cannot create the window"), std::string::npos) << r.output;
+}
+
+// Without its files the game says so and ends at once, with exit code 1:
+// a start-up that failed is no success to a shell or a desktop.
+TEST_F(sdl_smoke_test, without_its_files_the_box_comes_and_the_game_ends_with_1) {
+    std::remove("nur.rhf");
+    const process_result r = run_command(
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u TAV_DATA_DIR SDL_VIDEODRIVER=offscreen "
+        "SDL_AUDIODRIVER=dummy LSAN_OPTIONS=" TAV_LSAN_OPTIONS " timeout 10 " +
+        shell_quote(TAV_SDL_GAME));
+    EXPECT_EQ(r.exit_code, 1) << r.output;
+    EXPECT_NE(r.output.find("TAV error: ! resource file is missing or corrupted"),
+              std::string::npos)
+        << r.output;
 }
 
 #endif

@@ -50,7 +50,7 @@ TEST_F(stdio_file_test, a_fifo_in_place_of_a_file_is_refused_without_waiting) {
         int code;
         std::string says;
     } cases[] = {
-        {shell_quote(TAV_HEADLESS) + " --frames 5", 0,
+        {shell_quote(TAV_HEADLESS) + " --frames 5", 1,
          "box: TAV error: ! resource file is missing or corrupted"},
         {shell_quote(TAV_HEADLESS) + " --frames 5 --input input.txt", 2, "input.txt: cannot read"},
         {shell_quote(TAV_RENDER) + " output.vrk --blocks 2 -o out.raw", 3,

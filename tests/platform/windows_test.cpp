@@ -2,10 +2,13 @@
 // The game built for 64-bit Windows (scripts/windows-build, into this
 // build's windows/ folder), run under Wine with a prefix made once in that
 // folder. The headless game plays the demo byte for byte as it does here;
-// the zip holds a program that needs only Windows' own DLLs; and tav.exe,
-// on an Xvfb of its own, fits its picture, follows the pointer, ends on a
-// key, plays the music through Wine's sound, shows the two boxes when
-// there is no sound output and plays on, and ends cleanly after long play.
+// the zip holds one folder with a program that needs only Windows' own
+// DLLs, the content, a README and the licence; and tav.exe, on an Xvfb of
+// its own, fits its picture, saves it on F12 into the Pictures folder,
+// follows the pointer, ends on a key, ends with exit code 1 after its box
+// when its files are missing, plays the music through Wine's sound, shows
+// the two boxes when there is no sound output and plays on, and ends
+// cleanly after long play.
 // Skipped, saying why, where the cross compiler or Wine is missing.
 
 #include <fcntl.h>
@@ -82,6 +85,8 @@ std::string version() {
 }
 
 std::string zip_path() { return windows_dir + "/TAV-" + version() + "-windows-x64.zip"; }
+// The one folder at the top of the zip.
+std::string zip_folder() { return "TAV-" + version(); }
 
 bool same_file(const std::string& a, const std::string& b) {
     const bytes x = read_file(a);
@@ -109,9 +114,12 @@ protected:
     void start_display() {
         if (!xvfb_available()) GTEST_SKIP() << "Xvfb or xdotool missing";
         ASSERT_TRUE(xvfb_start(1280, 1024, folder + "/fb", &display));
-        const process_result unzip =
-            run_command("cmake -E tar xf " + shell_quote(zip_path()) + " tav.exe");
+        const std::string exe = zip_folder() + "/tav.exe";
+        const process_result unzip = run_command("cmake -E tar xf " + shell_quote(zip_path()) +
+                                                 " " + shell_quote(exe));
         ASSERT_EQ(unzip.exit_code, 0) << unzip.output;
+        std::filesystem::rename(exe, "tav.exe");
+        std::filesystem::remove(zip_folder());
     }
     void install_content() {
         for (const char* f : {"nur.rhf", "output.vrk"}) {
@@ -145,6 +153,62 @@ protected:
     }
     process_result xdotool(const std::string& args) {
         return xvfb_run(display, "xdotool " + args);
+    }
+    // The user's Pictures folder as this Wine's registry names it, as a
+    // path here; "" when it names none.
+    std::string pictures_folder() {
+        const process_result q = run_command(
+            wine_env() + "wine reg query " +
+            shell_quote("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders") +
+            " /v \"My Pictures\"");
+        const size_t at = q.output.find("REG_SZ");
+        if (at == std::string::npos) return "";
+        std::string path = q.output.substr(q.output.find_first_not_of(' ', at + 6));
+        path = path.substr(0, path.find_first_of("\r\n"));
+        const process_result u =
+            run_command(wine_env() + "wine winepath -u " + shell_quote(path) + " 2>/dev/null");
+        return u.output.substr(0, u.output.find('\n'));
+    }
+    // The screenshots in `dir`, by name.
+    static std::set<std::string> shots_in(const std::string& dir) {
+        std::set<std::string> names;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+            const std::string n = e.path().filename().string();
+            if (n.rfind("tav-", 0) == 0 && n.size() == 12) names.insert(n);
+        }
+        return names;
+    }
+    // F12 writes one new 800 x 600 PNG into the Pictures folder, which is
+    // then taken away again; what went wrong, or "".
+    std::string f12_saves_into_pictures() {
+        const std::string dir = pictures_folder();
+        if (dir.empty() || !std::filesystem::is_directory(dir)) {
+            return "Wine names no Pictures folder: '" + dir + "'";
+        }
+        const std::set<std::string> before = shots_in(dir);
+        xdotool("key F12");
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::set<std::string> added;
+        while (added.empty() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            for (const std::string& n : shots_in(dir)) {
+                if (!before.count(n)) added.insert(n);
+            }
+        }
+        if (added.size() != 1) return "no picture came into " + dir;
+        const std::string path = dir + "/" + *added.begin();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // written whole
+        const bytes png = read_file(path);
+        std::filesystem::remove(path);
+        const auto be32 = [&](size_t at) {
+            return (uint32_t{png[at]} << 24) | (uint32_t{png[at + 1]} << 16) |
+                   (uint32_t{png[at + 2]} << 8) | png[at + 3];
+        };
+        if (png.size() < 24 || png[1] != 'P' || be32(16) != 800 || be32(20) != 600) {
+            return path + " is not an 800 x 600 PNG";
+        }
+        return "";
     }
     // Types q and waits for the end: exit code 0, within 30 s.
     void end_with_a_key() {
@@ -216,22 +280,45 @@ TEST_F(windows_test, tav_headless_exe_tells_a_module_past_4_gib_by_its_size) {
 }
 
 // tav.exe stands alone: a GUI program that needs only DLLs that come with
-// Windows, with its icon, version and DPI-aware manifest, zipped with the
-// content as built here and a README.
-TEST_F(windows_test, the_zip_holds_a_standalone_program_and_the_content) {
+// Windows, with its icon, version and DPI-aware manifest, zipped in one
+// folder with the content as built here, a README and the licence.
+TEST_F(windows_test, the_zip_holds_one_folder_with_a_standalone_program_and_the_content) {
     const process_result list = run_command("cmake -E tar tf " + shell_quote(zip_path()));
     ASSERT_EQ(list.exit_code, 0) << list.output;
     std::set<std::string> names;
     std::istringstream lines(list.output);
     for (std::string line; std::getline(lines, line);) names.insert(line);
-    EXPECT_EQ(names, (std::set<std::string>{"README.txt", "nur.rhf", "output.vrk", "tav.exe"}));
+    const std::string top = zip_folder() + "/";
+    EXPECT_EQ(names, (std::set<std::string>{top + "COPYING.txt", top + "README.txt",
+                                            top + "nur.rhf", top + "output.vrk",
+                                            top + "tav.exe"}));
     ASSERT_EQ(run_command("cmake -E tar xf " + shell_quote(zip_path())).exit_code, 0);
+    std::set<std::string> unpacked;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        unpacked.insert(e.path().filename().string());
+    }
+    EXPECT_EQ(unpacked, std::set<std::string>{zip_folder()}) << "unpacking spills nothing";
+    for (const auto& e : std::filesystem::directory_iterator(zip_folder())) {
+        std::filesystem::rename(e.path(), e.path().filename());
+    }
     for (const char* f : {"nur.rhf", "output.vrk"}) {
         EXPECT_TRUE(same_file(f, std::string(TAV_BINARY_DIR) + "/game/" + f)) << f;
     }
+    const bytes copying = read_file("COPYING.txt");
+    const bytes licence = read_file(source_dir + "/COPYING");
+    const std::string copying_text(copying.begin(), copying.end());
+    EXPECT_NE(copying_text.find("GNU GENERAL PUBLIC LICENSE\r\n"), std::string::npos);
+    EXPECT_EQ(copying.size(), licence.size() + std::count(licence.begin(), licence.end(), '\n'))
+        << "the licence's text whole, in CR LF lines";
+    // What a player needs: playing, F12, the game-over picture, ending, the
+    // options, the licence; in Windows' line ends.
     const bytes readme = read_file("README.txt");
     const std::string text(readme.begin(), readme.end());
-    for (const char* said : {"Alt+Enter", "DS_ERROR: NODRIVER", "Cannot initialize Direct Sound!",
+    for (const char* said : {"Alt+Enter", "Left button", "F12", "Pictures folder",
+                             "G A M E  O V E R", "Ending the game", "--window",
+                             "--fullscreen", "--no-sound", "--record FILE", "--version",
+                             "DS_ERROR: NODRIVER", "Cannot initialize Direct Sound!",
+                             "Licence\r\nTAV is free software", "COPYING.txt",
                              "\r\n"}) {
         EXPECT_NE(text.find(said), std::string::npos) << said;
     }
@@ -258,8 +345,9 @@ TEST_F(windows_test, the_zip_holds_a_standalone_program_and_the_content) {
 
     const process_result resources =
         run_command("x86_64-w64-mingw32-windres -i tav.exe -O rc | grep -c -E "
-                    "'RT_GROUP_ICON|VERSIONINFO|\"FileVersion\", \"" + version() + "\"'");
-    EXPECT_EQ(resources.output, "3\n");
+                    "'RT_GROUP_ICON|VERSIONINFO|\"FileVersion\", \"" + version() + "\"|"
+                    "\"LegalCopyright\", \".*GPL-2.0-or-later'");
+    EXPECT_EQ(resources.output, "4\n");
     const process_result manifest =
         run_command("x86_64-w64-mingw32-strings tav.exe | grep -c -E 'true/pm|PerMonitorV2'");
     EXPECT_EQ(manifest.output, "2\n");
@@ -274,6 +362,9 @@ TEST_F(windows_test, tav_exe_in_real_time_fits_its_picture_follows_the_pointer_e
     start_game(wine_env() + "SDL_AUDIODRIVER=dummy ");
     const fit_rect r{0, 32, 1280, 960};
     ASSERT_EQ(wait_for_picture(display, r, 60), "") << game_output(game);
+    // F12: the picture in the user's Pictures folder, as Windows knows it;
+    // the game plays on.
+    EXPECT_EQ(f12_saves_into_pictures(), "");
     // Alt+Enter: a window of the picture's size, centred; and back.
     xdotool("key alt+Return");
     EXPECT_EQ(wait_for_picture(display, fit_rect{240, 212, 800, 600}), "");
@@ -311,6 +402,26 @@ TEST_F(windows_test, tav_exe_in_real_time_started_elsewhere_takes_the_files_besi
     start_game(wine_env() + "SDL_AUDIODRIVER=dummy ", game_dir + "/tav.exe", folder + "/elsewhere");
     EXPECT_EQ(wait_for_picture(display, fit_rect{0, 32, 1280, 960}, 60), "") << game_output(game);
     end_with_a_key();
+}
+
+// Without its files, in the folder it starts in or beside it, tav.exe says
+// so in its box and, once the box is clicked away, ends with exit code 1.
+TEST_F(windows_test, tav_exe_in_real_time_without_its_files_says_so_and_ends_with_1) {
+    start_display();
+    start_game(wine_env("-all,+win") + "SDL_AUDIODRIVER=dummy ");
+    const char* text = "L\"! resource file is missing or corrupted\" L\"Static\"";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (game_output(game).find(text) == std::string::npos &&
+           std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_NE(game_output(game).find(text), std::string::npos) << game_output(game);
+    ASSERT_TRUE(xvfb_wait_window(display, "^TAV error$", 30));
+    for (int tries = 0; tries < 20 && !game_wait(&game, 0.5); ++tries) {
+        xdotool("mousemove 640 512 key Return");
+    }
+    ASSERT_TRUE(game_wait(&game, 30)) << game_output(game);
+    EXPECT_EQ(game.exit_code, 1);
 }
 
 // The samples of a PCM WAV file (8-bit unsigned or 16-bit signed), mixed

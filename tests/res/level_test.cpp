@@ -323,7 +323,7 @@ TEST_F(level_test, every_damaged_level_ends_start_up_with_its_message) {
         install(r.items);
         if (r.refused_alloc) sim_fail_alloc(r.refused_alloc);
         sim_set_frame_limit(1);
-        EXPECT_EQ(sim_run(), 0) << r.what;
+        EXPECT_EQ(sim_run(), 1) << r.what;
         const std::vector<std::string> boxes = {
             std::string("TAV error: ") + r.message, "TAV error: level_load faible"};
         EXPECT_EQ(box_lines(), boxes) << r.what;

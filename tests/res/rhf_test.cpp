@@ -224,14 +224,14 @@ TEST_F(rhf_test, startup_reports_archive_failures) {
         sim_reset();
         std::remove("nur.rhf");
         if (r.install_file) write_file("nur.rhf", bytes{'R', 'H', 'F', '3', '2', 1});
-        EXPECT_EQ(sim_run(), 0) << r.what;
+        EXPECT_EQ(sim_run(), 1) << r.what;
         EXPECT_EQ(box_lines(), std::vector<std::string>{r.box}) << r.what;
     }
     tav_reset();
     sim_reset();
     install(three());
     sim_fail_alloc(773);
-    EXPECT_EQ(sim_run(), 0);
+    EXPECT_EQ(sim_run(), 1);
     EXPECT_EQ(box_lines(), std::vector<std::string>{"TAV error: ! rhf_load failed"});
 }
 

@@ -589,7 +589,7 @@ def run(args):
     unmoved, _ = headless_run(args, work, START_MOVE, SHOTS[1], SHOTS[1:2])
     empty = os.path.join(work, "empty")
     os.makedirs(empty)
-    without_archive, _ = headless_boxes(args, empty, [])
+    without_archive, without_archive_code = headless_boxes(args, empty, [])
     without_sound, _ = headless_boxes(args, args.game, ["--no-sound"])
     music = os.path.join(args.game, "output.vrk")
     if os.path.exists(music):
@@ -607,7 +607,7 @@ def run(args):
     try:
         play(args, browser, checks, url, out, expected, unmoved, sim_sound)
         boxes(browser, checks, url + "&drop=nur.rhf", "without nur.rhf",
-              without_archive, runs_on=False)
+              without_archive, runs_on=False, exit_code=without_archive_code)
         boxes(browser, checks, url + "&nosound", "without Web Audio",
               without_sound, runs_on=True)
         if os.path.exists(music):
