@@ -196,7 +196,8 @@ bool backend_next_event(backend_event* out) {
 }
 
 // Dismissed as soon as it is shown.
-void backend_show_box(const char* text, const char* title, bool) {
+void backend_show_box(const char* text, const char* title, bool warning_sign) {
+    if (!st->boxes.empty()) st->boxes.back().warning_sign = warning_sign;
     if (!st->echo) return;
     std::printf("box: %s: %s\n", title, text);
     std::fflush(stdout);

@@ -65,6 +65,7 @@ struct sim_box {
     std::string title;
     std::string text;
     uint32_t style;
+    bool warning_sign = false;  // what the back-end was asked to show beside the text
 };
 
 // Back to defaults: no failures, empty queue and records, pitch 1024, one

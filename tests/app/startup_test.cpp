@@ -97,10 +97,13 @@ TEST_F(startup_test, box_owners_and_icons) {
     ASSERT_EQ(sim_boxes().size(), 1u);
     EXPECT_EQ(sim_boxes()[0].owner, main_window);
     EXPECT_EQ(sim_boxes()[0].style, MB_OK | MB_ICONWARNING);
+    EXPECT_TRUE(sim_boxes()[0].warning_sign);
     EXPECT_EQ(box_lines()[0], "TAV error: ! resource file is missing or corrupted");
 
+    // The status box is a title, a text and OK: the back-end shows no icon.
     status_box("x");
     EXPECT_EQ(sim_boxes()[1].style, MB_OK);
+    EXPECT_FALSE(sim_boxes()[1].warning_sign);
     EXPECT_EQ(sim_boxes()[1].title, "status window");
 }
 

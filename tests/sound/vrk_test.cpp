@@ -189,6 +189,7 @@ TEST_F(vrk_test, damaged_files_end_with_their_message_and_code) {
         ASSERT_EQ(sim_boxes().size(), 1u);
         EXPECT_EQ(box_lines()[0], "Erreur: " + c.message);
         EXPECT_EQ(sim_boxes()[0].style, MB_OK);
+        EXPECT_FALSE(sim_boxes()[0].warning_sign);  // the fatal box has no icon
         EXPECT_EQ(printed, c.printed);
     }
 }
