@@ -147,6 +147,10 @@ void place_pointer(int32_t x, int32_t y) {
 void (*sdl_pad_hook)() = nullptr;
 
 void sdl_controllers_open() {
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return;
+    // A test build attaches its virtual controller here, to be one that is
+    // there at start.
+    if (sdl_pad_hook) sdl_pad_hook();
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
     started = true;
     // Controllers there at start come as plugged in, with the events.

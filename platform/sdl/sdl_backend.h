@@ -48,6 +48,7 @@ bool sdl_pointer_echo(int x, int y);
 // Called by the controllers: queues an event for backend_next_event
 // (window.cpp).
 void sdl_post_event(const backend_event& e);
-// A test build's driver of a virtual controller, run before each poll of
+// A test build's driver of a virtual controller, run once as the controllers
+// start (before SDL looks for game controllers) and before each poll of
 // SDL's events (platform/sdl/virtual_pad.cpp); none in the game.
 extern void (*sdl_pad_hook)();

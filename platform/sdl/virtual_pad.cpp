@@ -5,8 +5,9 @@
 // that the test writes while the game runs. The game itself has no such
 // switch.
 //
-// TAV_VIRTUAL_PAD names the file. Before each poll of SDL's events the
-// lines added to it since are carried out, one command a line:
+// TAV_VIRTUAL_PAD names the file. As the controllers start, and before
+// each poll of SDL's events, the lines added to it since are carried out,
+// one command a line:
 //
 //   plug                  attaches the controller (as a game controller)
 //   unplug                detaches it

@@ -66,14 +66,21 @@ protected:
         log = folder + "/pad.log";
         std::ofstream(pad_script).flush();
     }
+    game_process start_game(const std::vector<std::string>& args = {}) {
+        return game_start(display, folder + "/game.log",
+                          {"TAV_VIRTUAL_PAD=" + pad_script, "TAV_VIRTUAL_PAD_LOG=" + log}, args,
+                          TAV_VIRTUAL_PAD_GAME);
+    }
     // Appends a command to the controller's script and waits until the
-    // game has carried it out.
-    void pad(const std::string& command) {
+    // game has carried it out (unless told not to: the game is not there
+    // yet).
+    void pad(const std::string& command, bool wait = true) {
         {
             std::ofstream out(pad_script, std::ios::app);
             out << command << "\n";
         }
         ++sent;
+        if (!wait) return;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         while (std::chrono::steady_clock::now() < until) {
             std::ifstream in(log);
@@ -117,9 +124,7 @@ protected:
 
 TEST_F(sdl_controller_test, a_controller_steers_fires_survives_a_replug_ends_and_replays) {
     const std::string recording = folder + "/played.txt";
-    game = game_start(display, folder + "/game.log",
-                      {"TAV_VIRTUAL_PAD=" + pad_script, "TAV_VIRTUAL_PAD_LOG=" + log},
-                      {"--record", "played.txt"}, TAV_VIRTUAL_PAD_GAME);
+    game = start_game({"--record", "played.txt"});
     // The window covers the 1280 x 1024 display, the picture at 1.6 times
     // its size.
     ASSERT_EQ(wait_for_window(0, 0, 1280, 1024), "") << game_output(game);
@@ -201,6 +206,24 @@ TEST_F(sdl_controller_test, a_controller_steers_fires_survives_a_replug_ends_and
     EXPECT_EQ(same.exit_code, 0) << same.output;
     EXPECT_EQ(same.output.find("desync"), std::string::npos) << same.output;
     EXPECT_GT(played.checks.size(), 3u);
+}
+
+// A handheld PC: a 1280 x 800 screen and no keyboard. The picture fits it
+// with its aspect kept, and the controller alone plays and ends the game.
+TEST_F(sdl_controller_test, a_handheld_screen_shows_the_whole_picture_and_the_controller_ends_it) {
+    xvfb_stop(&display);
+    ASSERT_TRUE(xvfb_start(1280, 800, folder + "/fb-handheld", &display));
+    install(minimal_game());  // no ship, so that the picture is the test's own
+    pad("plug", false);  // there at start
+    game = start_game();
+    ASSERT_EQ(wait_for_picture(display, fit_rect{107, 0, 1066, 800}), "") << game_output(game);
+    const std::string id = xdotool("search --name '^TAV$'").output;
+    xdotool("windowfocus --sync " + id.substr(0, id.find('\n')));
+    pad("axis " + std::to_string(AXIS_LEFTX) + " -32768");
+    pad("button " + std::to_string(BUTTON_A) + " 1");
+    pad("button " + std::to_string(BUTTON_START) + " 1");
+    ASSERT_TRUE(game_wait(&game, 15)) << game_output(game);
+    EXPECT_EQ(game.exit_code, 0) << game_output(game);
 }
 
 #endif
