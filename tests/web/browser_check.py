@@ -622,6 +622,15 @@ def fingers(args, browser, checks, url, out, work):
         view = browser.evaluate("[window.scrollX, window.scrollY, "
                                 "window.visualViewport ? visualViewport.scale : 1]")
         checks.check(view == [0, 0, 1], "the page has not scrolled or zoomed", str(view))
+        # The full-screen button takes a finger's tap.
+        r = browser.evaluate("(() => { const r = document.getElementById('full')"
+                             ".getBoundingClientRect(); return [r.left + r.width / 2, "
+                             "r.top + r.height / 2]; })()")
+        touch(browser, "touchStart", [r])
+        touch(browser, "touchEnd", [])
+        checks.check(browser.wait_for("document.fullscreenElement !== null", 10),
+                     "a tap on the full-screen button makes the page full screen")
+        browser.evaluate("document.exitFullscreen().then(() => true, () => true)")
     finally:
         browser.call("Emulation.setTouchEmulationEnabled", enabled=False)
 
