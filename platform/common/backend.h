@@ -26,6 +26,9 @@ enum backend_event_type : uint8_t {
     BACKEND_BUTTON,  // `button` went down or up at (x, y)
     BACKEND_KEY,     // `key` (a key_name; for KEY_CHARACTER, `character`) went down with `mods`
     BACKEND_TEXT,    // a key pressed with `mods` typed the text `character`
+    BACKEND_PAD,     // controller `pad` stands at stick (x, y), `trigger`, `buttons`
+                     // (platform/common/pad.h); all at rest once unplugged
+    BACKEND_TOUCH,   // the steering finger went down, moved or lifted (`phase`) at (x, y)
 };
 constexpr uint8_t BACKEND_LEFT = 1;
 constexpr uint8_t BACKEND_RIGHT = 2;
@@ -38,6 +41,10 @@ struct backend_event {
     uint8_t key;         // a key_name
     uint8_t mods;        // KEY_CTRL, KEY_ALT, KEY_ALT_GR, KEY_META
     uint32_t character;  // the key's, or the text's
+    uint32_t pad;        // the back-end's number for the controller
+    int32_t trigger;     // the right trigger, 0 to 32767
+    uint32_t buttons;    // PAD_ bits of platform/common/pad.h
+    uint8_t phase;       // pad_touch_phase
 };
 
 // Called by plat_create_window: the window appears, in full screen where

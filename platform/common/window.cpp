@@ -12,6 +12,7 @@
 #include "platform/common/checked.h"
 #include "platform/common/fit.h"
 #include "platform/common/keys.h"
+#include "platform/common/pad.h"
 #include "platform/common/queue.h"
 #include "platform/common/recorder.h"
 #include "platform/common/services.h"
@@ -21,11 +22,6 @@ namespace {
 
 constexpr plat_window THE_WINDOW = 1;
 bool window_open;
-// The client point of the last move posted: the pointer may move without
-// moving the client point (past the playfield's edges, or by less than a
-// pixel of the picture), and such a move would take a frame's one message
-// step for nothing.
-uint32_t last_move = UINT32_MAX;
 // Calls of plat_peek_message: the passes of the frame loop, from 1, as a
 // recording and the headless back-end count them.
 uint32_t passes;
@@ -45,17 +41,17 @@ void translate(const backend_event& e) {
     case BACKEND_QUIT:
         post(WM_DESTROY, 0, 0);
         break;
-    case BACKEND_MOVE: {
-        const uint32_t lp = client_point(e.x, e.y);
-        if (lp == last_move) break;
-        last_move = lp;
-        post(WM_MOUSEMOVE, 0, lp);
+    case BACKEND_MOVE:
+        // The pointer may move without moving the client point (past the
+        // playfield's edges, or by less than a pixel of the picture); such
+        // a move would take a frame's one message step for nothing, and the
+        // pad module leaves it out.
+        pad_mouse_move(client_point(e.x, e.y), post);
         break;
-    }
     case BACKEND_BUTTON: {
         const uint32_t lp = client_point(e.x, e.y);
         if (e.button == BACKEND_LEFT) {
-            post(e.down ? WM_LBUTTONDOWN : WM_LBUTTONUP, 0, lp);
+            pad_mouse_button(e.down, lp, post);
         } else if (e.button == BACKEND_RIGHT) {
             post(e.down ? WM_RBUTTONDOWN : WM_RBUTTONUP, 0, lp);
         }
@@ -69,6 +65,12 @@ void translate(const backend_event& e) {
     case BACKEND_TEXT:
         if (key_text_typed(e.mods)) post(WM_CHAR, e.character, 1);
         break;
+    case BACKEND_PAD:
+        pad_controller(e.pad, pad_raw{e.x, e.y, e.trigger, e.buttons}, post);
+        break;
+    case BACKEND_TOUCH:
+        pad_touch(static_cast<pad_touch_phase>(e.phase), e.x, e.y, post);
+        break;
     }
 }
 
@@ -81,7 +83,7 @@ uint32_t window_passes() { return passes; }
 
 void services_reset() {
     window_open = false;
-    last_move = UINT32_MAX;
+    pad_reset();
     passes = 0;
     queue_clear();
     recorder_reset();
@@ -110,6 +112,7 @@ bool common::plat_peek_message(plat_msg* out) {
     window_begin_pass();
     backend_event e;
     while (backend_next_event(&e)) translate(e);
+    pad_pass(post);
     if (!queue_take(out)) return false;
     recorder_take(passes, *out);
     return true;

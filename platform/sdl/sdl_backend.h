@@ -3,6 +3,8 @@
 #pragma once
 
 struct SDL_Window;
+union SDL_Event;
+struct backend_event;
 
 // The game's one window (window.cpp); null until backend_open_window.
 SDL_Window* sdl_window();
@@ -29,3 +31,24 @@ void sdl_start_up();
 // Called by main once WinMain has returned, and by backend_end_process:
 // the clock, the audio and SDL stop, in that order.
 void sdl_shut_down();
+
+// ---- game controllers (controller.cpp) ------------------------------------------
+// Called by backend_open_window: SDL's controllers and the extra mappings.
+void sdl_controllers_open();
+// Called by the window for every SDL event it does not take itself; true
+// when it was a controller's.
+bool sdl_controller_event(const SDL_Event& e);
+// Called by backend_next_event before it polls SDL's events, and after:
+// the state of each controller that changed goes to common/.
+void sdl_controllers_frame();
+void sdl_controllers_report();
+// Called by the window for every mouse motion: true for the one that the
+// back-end's own move of the system pointer caused.
+bool sdl_pointer_echo(int x, int y);
+// Called by the controllers: queues an event for backend_next_event
+// (window.cpp).
+void sdl_post_event(const backend_event& e);
+// A test build's driver of a virtual controller, run once as the controllers
+// start (before SDL looks for game controllers) and before each poll of
+// SDL's events (platform/sdl/virtual_pad.cpp); none in the game.
+extern void (*sdl_pad_hook)();

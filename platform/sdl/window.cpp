@@ -104,13 +104,19 @@ void typed(backend_event_type type, key_name key, uint32_t character) {
     pending.push_back(e);
 }
 
+// SDL reports the mouse in the window's points; where the desktop is
+// scaled, the picture is fitted to the window's pixels, and so are they.
 void pointer(backend_event_type type, uint8_t button, bool down, int x, int y) {
     backend_event e{};
     e.type = type;
     e.button = button;
     e.down = down;
-    e.x = x;
-    e.y = y;
+    int vw = 0, vh = 0;
+    SDL_GetWindowSize(window, &vw, &vh);
+    int32_t pw = 0, ph = 0;
+    backend_window_size(&pw, &ph);
+    e.x = vw > 0 && pw != vw ? static_cast<int32_t>(static_cast<int64_t>(x) * pw / vw) : x;
+    e.y = vh > 0 && ph != vh ? static_cast<int32_t>(static_cast<int64_t>(y) * ph / vh) : y;
     pending.push_back(e);
 }
 
@@ -193,6 +199,7 @@ void translate(const SDL_Event& e) {
         sdl_picture_lost();
         break;
     case SDL_MOUSEMOTION:
+        if (sdl_pointer_echo(e.motion.x, e.motion.y)) break;
         pointer(BACKEND_MOVE, 0, false, e.motion.x, e.motion.y);
         break;
     case SDL_MOUSEBUTTONDOWN:
@@ -212,6 +219,7 @@ void translate(const SDL_Event& e) {
         text_input(e.text.text);
         break;
     default:
+        sdl_controller_event(e);
         break;
     }
 }
@@ -229,6 +237,8 @@ bool invisible_video_driver() {
 }  // namespace
 
 SDL_Window* sdl_window() { return window; }
+
+void sdl_post_event(const backend_event& e) { pending.push_back(e); }
 
 void sdl_start_up() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -252,10 +262,15 @@ bool backend_open_window(const char* title) {
     }
     fullscreen = !sdl_chosen.window;
     const int where = fullscreen ? SDL_WINDOWPOS_UNDEFINED : SDL_WINDOWPOS_CENTERED;
+    // On a desktop that is scaled (high DPI) the window takes the screen's
+    // real pixels, and the picture is fitted to them, not enlarged from
+    // fewer.
     window = SDL_CreateWindow(title, where, where, BACKEND_PICTURE_W, BACKEND_PICTURE_H,
-                              SDL_WINDOW_HIDDEN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP
-                                                              : SDL_WINDOW_RESIZABLE));
+                              SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI |
+                                  (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP
+                                              : SDL_WINDOW_RESIZABLE));
     if (!window) return false;
+    sdl_controllers_open();
     SDL_StartTextInput();
     SDL_ShowWindow(window);
     // A full-screen window was asked for; from here on it is seen whether
@@ -268,16 +283,19 @@ bool backend_open_window(const char* title) {
 
 void backend_show_cursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
+// In pixels, as the picture is fitted (picture.cpp).
 void backend_window_size(int32_t* w, int32_t* h) {
     int iw = 0, ih = 0;
-    if (window) SDL_GetWindowSize(window, &iw, &ih);
+    if (window) SDL_GetWindowSizeInPixels(window, &iw, &ih);
     *w = iw;
     *h = ih;
 }
 
 bool backend_next_event(backend_event* out) {
+    sdl_controllers_frame();
     SDL_Event e;
     while (SDL_PollEvent(&e)) translate(e);
+    sdl_controllers_report();
     if (pending.empty()) return false;
     *out = pending.front();
     pending.pop_front();

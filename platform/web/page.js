@@ -62,20 +62,25 @@ var tavPage = (function () {
 
   // ---- input -----------------------------------------------------------------
 
-  // What the player did, four numbers an event, for backend_next_event:
+  // What the player did, six numbers an event, for backend_next_event:
   // the event's type (as backend_event_type numbers them), a detail (the
-  // button with 0x100 when it went down, the key's name, or the text's
-  // character) and the point in the 800 x 600 picture's pixels, which the
-  // game maps onto its own window; for a key, its character and the
-  // modifiers in place of the point. What a key types is the game's to say.
-  const MOVE = 1, BUTTON = 2, KEY = 3, TEXT = 4;
+  // button with 0x100 when it went down, the key's name, the text's
+  // character, the controller's number or the finger's phase), the point in
+  // the 800 x 600 picture's pixels, which the game maps onto its own window
+  // (for a key, its character and the modifiers; for a controller, its
+  // stick), and a controller's trigger and buttons. What a key types and
+  // what a controller and a finger do is the game's to say
+  // (platform/common/keys.h, platform/common/pad.h); the page only hands
+  // their raw values down.
+  const MOVE = 1, BUTTON = 2, KEY = 3, TEXT = 4, PAD = 5, TOUCH = 6;
+  const RECORD = 6;
   const input = [];
   let buttons = 0;   // pointer buttons as last seen: 1 left, 2 right
   let lastX = 0, lastY = 0;
   let pointerSeen = false;  // lastX and lastY are where the pointer stands
 
-  function post(type, detail, x, y) {
-    if (running && !boxOpen) input.push(type, detail, x, y);
+  function post(type, detail, x, y, trigger, buttons) {
+    if (running && !boxOpen) input.push(type, detail, x, y, trigger || 0, buttons || 0);
   }
 
   function setButtons(now) {
@@ -92,6 +97,8 @@ var tavPage = (function () {
   // (the full-screen button, the boxes) are not the game's.
   function pointer(e) {
     if (e.target === fullButton || boxes.contains(e.target)) return;
+    // A finger plays through the touch events below.
+    if (e.pointerType === 'touch') return;
     const r = canvas.getBoundingClientRect();
     lastX = Math.floor((e.clientX - r.left) * W / r.width);
     lastY = Math.floor((e.clientY - r.top) * H / r.height);
@@ -143,10 +150,109 @@ var tavPage = (function () {
   }
   window.addEventListener('keydown', keyDown);
 
+  // ---- touch -----------------------------------------------------------------
+  // One finger steers: the first one down. When it lifts while another is
+  // still down, that one takes over from where it is. The game drags the
+  // ship by the finger's movement and fires while a finger is down; the
+  // page neither scrolls, zooms nor selects meanwhile. The full-screen
+  // button and the boxes take their touches as taps.
+
+  let finger = null;  // the steering touch's identifier
+
+  function touchPoint(t) {
+    const r = canvas.getBoundingClientRect();
+    return [Math.floor((t.clientX - r.left) * W / r.width),
+            Math.floor((t.clientY - r.top) * H / r.height)];
+  }
+
+  function findTouch(list, id) {
+    for (let i = 0; i < list.length; ++i) if (list[i].identifier === id) return list[i];
+    return null;
+  }
+
+  function touch(e) {
+    if (e.target === fullButton || boxes.contains(e.target)) return;
+    e.preventDefault();
+    if (!running) {
+      // The first touch starts the game as the first click does, with the
+      // ship where it lifts.
+      if (e.type === 'touchend' && e.changedTouches.length) {
+        [lastX, lastY] = touchPoint(e.changedTouches[0]);
+        pointerSeen = true;
+        start();
+      }
+      return;
+    }
+    if (e.type === 'touchstart') {
+      if (finger === null) {
+        const t = e.changedTouches[0];
+        finger = t.identifier;
+        post(TOUCH, 0, ...touchPoint(t));
+      }
+      return;
+    }
+    if (finger === null) return;
+    const mine = findTouch(e.changedTouches, finger);
+    if (!mine) return;
+    if (e.type === 'touchmove') {
+      post(TOUCH, 1, ...touchPoint(mine));
+      return;
+    }
+    // Lifted or taken by the browser: another finger down goes on.
+    const other = e.touches.length ? e.touches[0] : null;
+    if (other) {
+      finger = other.identifier;
+      post(TOUCH, 0, ...touchPoint(other));
+    } else {
+      finger = null;
+      post(TOUCH, 2, ...touchPoint(mine));
+    }
+  }
+  for (const kind of ['touchstart', 'touchmove', 'touchend', 'touchcancel']) {
+    stage.addEventListener(kind, touch, { passive: false });
+  }
+
+  // ---- controllers -------------------------------------------------------------
+  // The Gamepad API is read once a frame, when the game takes its input.
+  // Each controller in the browser's standard layout hands down its left
+  // stick, its right trigger and its buttons whenever they change; one that
+  // is gone hands down its state at rest.
+
+  const AXIS = 32767;
+  let padsSeen = [];  // per index: the last state handed down, as a string
+
+  function axis(v) {
+    v = Math.round((+v || 0) * AXIS);
+    return v < -AXIS - 1 ? -AXIS - 1 : v > AXIS ? AXIS : v;
+  }
+
+  function readPads() {
+    const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    const now = [];
+    for (let i = 0; i < pads.length; ++i) {
+      const p = pads[i];
+      if (!p || p.connected === false) continue;
+      let bits = 0;
+      const n = Math.min(p.buttons.length, 17);
+      for (let b = 0; b < n; ++b) if (p.buttons[b] && p.buttons[b].pressed) bits |= 1 << b;
+      const rt = p.buttons[7] ? p.buttons[7].value : 0;
+      now[p.index] = [axis(p.axes[0]), axis(p.axes[1]), axis(rt) < 0 ? 0 : axis(rt), bits];
+    }
+    const count = Math.max(now.length, padsSeen.length);
+    for (let i = 0; i < count; ++i) {
+      const state = now[i] || [0, 0, 0, 0];
+      const key = state.join(',');
+      if ((padsSeen[i] || '0,0,0,0') === key) continue;
+      padsSeen[i] = key;
+      post(PAD, i, state[0], state[1], state[2], state[3]);
+    }
+  }
+
   function takeInput(out, max) {
-    const n = Math.min(max, input.length / 4);
-    for (let i = 0; i < 4 * n; ++i) out[i] = input[i];
-    input.splice(0, 4 * n);
+    if (running && !boxOpen) readPads();
+    const n = Math.min(max, input.length / RECORD);
+    for (let i = 0; i < RECORD * n; ++i) out[i] = input[i];
+    input.splice(0, RECORD * n);
     return n;
   }
 
@@ -347,6 +453,14 @@ var tavPage = (function () {
       picture: () => ctx.getImageData(0, 0, W, H).data,
       yieldNow: yieldNow,
     });
+  }
+
+  // ---- installed as an app -----------------------------------------------------
+  // The service worker keeps the page's few files, so that once loaded it
+  // starts again without a network (sw.js). Browsers allow it on https
+  // and on the machine's own address; elsewhere the page plays as before.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('sw.js').catch(() => {});
   }
 
   // ---- loading ---------------------------------------------------------------

@@ -41,7 +41,7 @@
 EM_JS(int32_t, web_has_canvas, (), { return tavPage.hasCanvas() ? 1 : 0; });
 EM_JS(void, web_show_cursor, (int32_t show), { tavPage.showCursor(show != 0); });
 EM_JS(int32_t, web_take_input, (int32_t* out, int32_t max), {
-    return tavPage.takeInput(HEAP32.subarray(out >> 2, (out >> 2) + 4 * max), max);
+    return tavPage.takeInput(HEAP32.subarray(out >> 2, (out >> 2) + 6 * max), max);
 });
 EM_ASYNC_JS(void, web_message_box, (const char* text, const char* title, int32_t warning), {
     await tavPage.messageBox(UTF8ToString(text), UTF8ToString(title), warning != 0);
@@ -71,6 +71,7 @@ EM_JS(void, web_check, (uint32_t pass, const char* hash), {
 namespace {
 
 constexpr int32_t INPUT_BATCH = 64;
+constexpr int32_t INPUT_RECORD = 6;  // numbers an event, as page.js posts them
 
 std::vector<uint32_t> rgba;
 uint32_t rgba_palette[256];
@@ -78,7 +79,7 @@ uint32_t rgba_palette[256];
 void (*tick_proc)();
 uint32_t ticks_run;  // ticks handed to the game so far
 
-int32_t batch[4 * INPUT_BATCH];
+int32_t batch[INPUT_RECORD * INPUT_BATCH];
 int32_t batch_size, batch_next;
 
 // Every 60th pass's checkpoint goes to the page, whose test holds them
@@ -113,7 +114,7 @@ bool backend_next_event(backend_event* out) {
         batch_next = 0;
         if (batch_size == 0) return false;
     }
-    const int32_t* e = batch + 4 * batch_next++;
+    const int32_t* e = batch + INPUT_RECORD * batch_next++;
     *out = backend_event{};
     out->type = static_cast<backend_event_type>(e[0]);
     switch (out->type) {
@@ -125,6 +126,21 @@ bool backend_next_event(backend_event* out) {
     case BACKEND_TEXT:
         out->character = static_cast<uint32_t>(e[1]);
         out->mods = static_cast<uint8_t>(e[3]);
+        break;
+    case BACKEND_PAD:
+        // A controller of the Gamepad API: its index, its stick, trigger
+        // and buttons in the standard layout, as platform/common/pad.h has
+        // them.
+        out->pad = static_cast<uint32_t>(e[1]);
+        out->x = e[2];
+        out->y = e[3];
+        out->trigger = e[4];
+        out->buttons = static_cast<uint32_t>(e[5]);
+        break;
+    case BACKEND_TOUCH:
+        out->phase = static_cast<uint8_t>(e[1]);
+        out->x = e[2];
+        out->y = e[3];
         break;
     default:
         out->x = e[2];

@@ -18,6 +18,7 @@ TEST(picture_fit, the_picture_fills_the_window_with_its_aspect_kept) {
         {1920, 1080, {240, 0, 1440, 1080}}, {1000, 500, {167, 0, 666, 500}},
         {640, 480, {0, 0, 640, 480}},      {801, 600, {0, 0, 800, 600}},
         {1, 1, {0, 0, 1, 1}},              {0, 600, {0, 0, 0, 0}},
+        {1280, 800, {107, 0, 1066, 800}},  // a handheld PC's screen
     };
     for (const row& r : rows) {
         const fit_rect f = fit_picture(r.w, r.h);

@@ -110,7 +110,7 @@ bool xvfb_wait_window(const x_display& d, const std::string& name, int seconds) 
 
 game_process game_start(const x_display& d, const std::string& log,
                         const std::vector<std::string>& env,
-                        const std::vector<std::string>& args) {
+                        const std::vector<std::string>& args, const char* program) {
     game_process g;
     g.log = log;
 #ifdef TAV_SDL_GAME
@@ -133,10 +133,11 @@ game_process game_start(const x_display& d, const std::string& log,
         setenv("SDL_RENDER_DRIVER", "software", 0);
 #endif
         for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> argv{const_cast<char*>(TAV_SDL_GAME)};
+        const char* exe = program ? program : TAV_SDL_GAME;
+        std::vector<char*> argv{const_cast<char*>(exe)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(TAV_SDL_GAME, argv.data());
+        execv(exe, argv.data());
         _exit(127);
     }
     g.pid = pid;
@@ -144,6 +145,7 @@ game_process game_start(const x_display& d, const std::string& log,
     (void)d;
     (void)env;
     (void)args;
+    (void)program;
 #endif
     return g;
 }

@@ -44,6 +44,7 @@ bool xvfb_wait_window(const x_display& d, const std::string& name, int seconds);
 
 // The game, started in the current folder with SDL's dummy audio driver
 // and the command line `args`; its standard output and error go to `log`.
+// `program` is another build of it (the test build's tav-virtual-pad).
 struct game_process {
     pid_t pid = 0;
     std::string log;
@@ -51,7 +52,8 @@ struct game_process {
 };
 game_process game_start(const x_display& d, const std::string& log,
                         const std::vector<std::string>& env = {},
-                        const std::vector<std::string>& args = {});
+                        const std::vector<std::string>& args = {},
+                        const char* program = nullptr);
 // Waits up to `seconds` for the game to end; false when it still runs.
 bool game_wait(game_process* g, double seconds);
 // Ends a game that is still running.

@@ -9,7 +9,10 @@
 DIR of --page is the built test page (index.html, page.js, page_test.js,
 tav.*), served here over http; --game is the folder with nur.rhf that
 tav-headless runs in. With --release DIR the release page is checked too:
-it must ignore every test switch of its address.
+it must ignore every test switch of its address, and once loaded it must
+start again with the network cut off (its service worker), by touch, and
+end on a controller's Start. A stand-in for navigator.getGamepads and the
+DevTools protocol's touch events play the test page beside tav-headless.
 With --tool TAV_TOOL --content DIR the gun's sound is checked too, with an
 archive built from the content whose gun sounds and music that is silence.
 The test page runs with "?test", which steps its clock one tick per frame as the
@@ -446,6 +449,257 @@ def demo(args, browser, checks, url, out, work):
         write_png_rgb(os.path.join(out, "headless-demo.png"), 800, 600, expected[DEMO_PASS])
 
 
+# A controller as a browser reports it, put in before the page loads: the
+# test sets its stick and buttons through window.tavPad.
+STAND_IN_PAD = """
+(() => {
+  const pad = {
+    id: 'stand-in', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+    axes: [0, 0, 0, 0],
+    buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+  };
+  window.tavPad = {
+    stick(x, y) { pad.axes[0] = x; pad.axes[1] = y; },
+    button(i, down) { pad.buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; },
+    unplug() { pad.connected = false; },
+  };
+  Object.defineProperty(navigator, 'getGamepads', {
+    configurable: true,
+    value: () => [pad.connected ? pad : null, null, null, null],
+  });
+})();
+"""
+
+# The passes of the controller's and the finger's play, and what
+# tav-headless takes for them. Full tilt moves the point 640 * 256 / 62.5
+# 256ths of a pixel a pass, from the middle of the pixel the start left it
+# on.
+PAD_PUSH, PAD_REST, PAD_FIRE, PAD_LET_GO = 101, 131, 161, 201
+PAD_SHOTS = (130, 160, 200)
+FULL_SPEED = 640 * 256 * 16 // 1000
+
+
+def pad_script():
+    x = START[0] * 256 + 128
+    lines = [START_MOVE]
+    for k in range(PAD_PUSH, PAD_REST):
+        x += FULL_SPEED
+        lines.append("%d move %d %d\n" % (k, min(x // 256, 639), START[1]))
+    lines.append("%d down\n%d up\n" % (PAD_FIRE, PAD_LET_GO))
+    return "".join(lines)
+
+
+def passes(browser):
+    """Runs the started page on to the end of pass k; k only grows."""
+    done = [0]
+
+    def to(k):
+        if k > done[0]:
+            frames(browser, k - done[0])
+            done[0] = k
+    return to
+
+
+def with_stand_in(browser):
+    """The stand-in controller on every page loaded from now on; returns
+    what takes it away again."""
+    added = browser.call("Page.addScriptToEvaluateOnNewDocument", source=STAND_IN_PAD)
+    return lambda: browser.call("Page.removeScriptToEvaluateOnNewDocument",
+                                identifier=added["identifier"])
+
+
+def picture_is(browser, checks, out, expected, name, what):
+    rgb = rgba_to_rgb(base64.b64decode(browser.evaluate("tavTest.picture()")))
+    count, first = differences(rgb, expected)
+    if not checks.check(count == 0, what, "%d pixels differ, the first at %s; see %s"
+                        % (count, first, out)):
+        write_png_rgb(os.path.join(out, "page-%s.png" % name), 800, 600, rgb)
+        write_png_rgb(os.path.join(out, "headless-%s.png" % name), 800, 600, expected)
+
+
+def controller(args, browser, checks, url, out, work):
+    """A controller of the Gamepad API steers and fires the ship pass by
+    pass as tav-headless has it from the same mapping, and Start ends the
+    game."""
+    expected, _ = headless_run(args, work, pad_script(), PAD_SHOTS[-1], PAD_SHOTS)
+    remove = with_stand_in(browser)
+    try:
+        start_page(browser, checks, url, "with a controller")
+        to = passes(browser)
+        # What is set after pass k - 1 is taken in pass k.
+        to(PAD_PUSH - 1)
+        browser.evaluate("tavPad.stick(1, 0)")
+        to(PAD_SHOTS[0])
+        picture_is(browser, checks, out, expected[PAD_SHOTS[0]], "pad-1",
+                   "the controller's stick steers the ship at its speed as in tav-headless")
+        to(PAD_REST - 1)
+        browser.evaluate("tavPad.stick(0.1, -0.05)")  # at rest, inside the dead zone
+        to(PAD_SHOTS[1])
+        picture_is(browser, checks, out, expected[PAD_SHOTS[1]], "pad-2",
+                   "at rest the ship stays as in tav-headless")
+        to(PAD_FIRE - 1)
+        browser.evaluate("tavPad.button(0, true)")
+        to(PAD_SHOTS[2])
+        picture_is(browser, checks, out, expected[PAD_SHOTS[2]], "pad-3",
+                   "the south button fires as in tav-headless")
+        to(PAD_LET_GO - 1)
+        browser.evaluate("tavPad.button(0, false); tavPad.button(9, true)")
+        state = frames(browser, 3)
+        checks.check(state["ended"] == 0, "the controller's Start ends the game", str(state))
+    finally:
+        remove()
+
+
+# The finger's play: it goes down at pass 101 far from the ship, drags
+# by (-40, +20) before pass 121 and lifts before pass 141.
+TOUCH_DOWN, TOUCH_MOVE, TOUCH_UP = 101, 121, 141
+TOUCH_SHOTS = (130, 150, 170)
+
+
+def touch(browser, kind, points):
+    browser.call("Input.dispatchTouchEvent", type=kind,
+                 touchPoints=[{"x": x, "y": y, "id": i} for i, (x, y) in enumerate(points)])
+
+
+WATCH_DEFAULTS = """
+window.tavPrevented = { touchstart: 0, touchmove: 0, touchend: 0, seen: 0 };
+for (const kind of ['touchstart', 'touchmove', 'touchend']) {
+  window.addEventListener(kind, (e) => {
+    ++tavPrevented.seen;
+    if (e.defaultPrevented) ++tavPrevented[kind];
+  });
+}
+"""
+
+
+def fingers(args, browser, checks, url, out, work):
+    """The first touch starts the game and its sound; a finger drags the
+    ship by its own movement and fires while down, as tav-headless has it;
+    the page does not scroll or zoom."""
+    script = START_MOVE + "%d down\n%d move %d %d\n%d up\n" % (
+        TOUCH_DOWN, TOUCH_MOVE, START[0] - 40, START[1] + 20, TOUCH_UP)
+    expected, _ = headless_run(args, work, script, TOUCH_SHOTS[-1], TOUCH_SHOTS)
+    browser.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+    try:
+        browser.call("Page.navigate", url=url)
+        checks.check(browser.wait_for(
+            "window.tavTest && tavTest.state().line === 'click to start'", 30),
+            "by touch: the page offers to start")
+        browser.evaluate(WATCH_DEFAULTS)
+        tap = page_point(*START)
+        touch(browser, "touchStart", [tap])
+        touch(browser, "touchEnd", [])
+        browser.wait_for("tavTest.state().started", 10)
+        state = browser.evaluate("tavTest.state()")
+        checks.check(state["started"] and state["line"] == "", "the first touch starts the game",
+                     str(state))
+        checks.check(state["audio"] == "running", "the first touch starts the sound",
+                     state["audio"])
+        to = passes(browser)
+        to(TOUCH_DOWN - 1)
+        touch(browser, "touchStart", [page_point(500, 100)])
+        to(TOUCH_MOVE - 1)
+        # Through steps, as a finger moves, and a second finger that does
+        # not steer.
+        touch(browser, "touchMove", [page_point(490, 105)])
+        touch(browser, "touchMove", [page_point(460, 120), page_point(100, 100)])
+        touch(browser, "touchMove", [page_point(460, 120)])
+        to(TOUCH_SHOTS[0])
+        picture_is(browser, checks, out, expected[TOUCH_SHOTS[0]], "touch-1",
+                   "a finger drags the ship by its movement and fires as in tav-headless")
+        to(TOUCH_UP - 1)
+        touch(browser, "touchEnd", [])
+        to(TOUCH_SHOTS[1])
+        picture_is(browser, checks, out, expected[TOUCH_SHOTS[1]], "touch-2",
+                   "the finger lifted, the fire stops as in tav-headless")
+        to(TOUCH_SHOTS[2])
+        picture_is(browser, checks, out, expected[TOUCH_SHOTS[2]], "touch-3",
+                   "and the ship stays where the finger left it")
+        seen = browser.evaluate("tavPrevented")
+        checks.check(seen["touchstart"] >= 2 and seen["touchmove"] >= 2 and
+                     seen["touchend"] >= 2, "the page takes the touches from the browser "
+                     "(no scroll, zoom or selection)", str(seen))
+        view = browser.evaluate("[window.scrollX, window.scrollY, "
+                                "window.visualViewport ? visualViewport.scale : 1]")
+        checks.check(view == [0, 0, 1], "the page has not scrolled or zoomed", str(view))
+        # The full-screen button takes a finger's tap.
+        r = browser.evaluate("(() => { const r = document.getElementById('full')"
+                             ".getBoundingClientRect(); return [r.left + r.width / 2, "
+                             "r.top + r.height / 2]; })()")
+        touch(browser, "touchStart", [r])
+        touch(browser, "touchEnd", [])
+        checks.check(browser.wait_for("document.fullscreenElement !== null", 10),
+                     "a tap on the full-screen button makes the page full screen")
+        browser.evaluate("document.exitFullscreen().then(() => true, () => true)")
+    finally:
+        browser.call("Emulation.setTouchEmulationEnabled", enabled=False)
+
+
+def offline(args, browser, checks, work):
+    """The release page, loaded once, starts again with the network cut
+    off; there a touch starts it, it plays, and a controller's Start ends
+    it."""
+    server = serve(args.release, work)
+    url = "http://127.0.0.1:%d/" % server.server_address[1]
+    what = "the release page offline"
+    remove = with_stand_in(browser)
+    network = False
+    try:
+        browser.call("Page.navigate", url=url)
+        checks.check(browser.wait_for(
+            "document.getElementById('line') && "
+            "document.getElementById('line').textContent === 'click to start'", 30),
+            what + ": the page offers to start")
+        kept = ("navigator.serviceWorker.ready.then(() => caches.open('tav-page'))"
+                ".then((c) => c.keys()).then((k) => k.length)")
+        checks.check(browser.wait_for(kept + ".then((n) => n >= 9)", 30),
+                     what + ": the service worker keeps the page's files",
+                     str(browser.evaluate(kept)))
+        manifest = browser.evaluate("fetch('manifest.webmanifest').then((r) => r.json())")
+        checks.check(manifest.get("display") == "fullscreen" and
+                     manifest.get("orientation") == "landscape" and
+                     len(manifest.get("icons", [])) == 2,
+                     what + ": the manifest installs it full screen in landscape", str(manifest))
+        server.shutdown()
+        server.server_close()
+        browser.call("Network.enable")
+        network = True
+        # Nothing from the browser's own cache: only the service worker's.
+        browser.call("Network.clearBrowserCache")
+        browser.call("Network.emulateNetworkConditions", offline=True, latency=0,
+                     downloadThroughput=-1, uploadThroughput=-1)
+        browser.call("Page.reload", ignoreCache=False)
+        checks.check(browser.wait_for(
+            "document.getElementById('line') && "
+            "document.getElementById('line').textContent === 'click to start'", 30),
+            what + ": it loads again without a network")
+        checks.check(browser.evaluate("navigator.serviceWorker.controller !== null"),
+                     what + ": from the service worker")
+        browser.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        touch(browser, "touchStart", [(VIEW_W / 2, VIEW_H / 2)])
+        touch(browser, "touchEnd", [])
+        browser.call("Emulation.setTouchEmulationEnabled", enabled=False)
+        digest = ("(() => { const d = document.getElementById('screen').getContext('2d')"
+                  ".getImageData(0, 0, 800, 600).data; let h = 0;"
+                  " for (let i = 0; i < d.length; i += 4) h = (h * 31 + d[i] + d[i + 1] * 7"
+                  " + d[i + 2] * 13) >>> 0; return h; })()")
+        time.sleep(1.0)
+        first = browser.evaluate(digest)
+        time.sleep(1.0)
+        checks.check(first != browser.evaluate(digest), what + ": a touch starts it and it plays")
+        browser.evaluate("tavPad.button(9, true)")
+        checks.check(browser.wait_for(
+            "document.getElementById('line').textContent === "
+            "'game over, reload to play again'", 10),
+            what + ": the controller's Start ends the game")
+    finally:
+        if network:
+            browser.call("Network.emulateNetworkConditions", offline=False, latency=0,
+                         downloadThroughput=-1, uploadThroughput=-1)
+            browser.call("Network.disable")
+        remove()
+
+
 def big_archive(work):
     """A damaged archive whose directory claims 250 MB of data that the file
     does not hold: the loader asks for the whole block first. Returns its
@@ -620,6 +874,8 @@ def run(args):
         if os.path.exists(music):
             grown(args, browser, checks, url, work)
         real_time(browser, checks, url + "&realtime")
+        controller(args, browser, checks, url, out, work)
+        fingers(args, browser, checks, url, out, work)
         demo(args, browser, checks, url, out, work)
         if args.tool and args.content:
             sound(args, browser, checks, url, work)
@@ -627,6 +883,7 @@ def run(args):
             print("skip the sound check: it needs --tool and --content")
         if args.release:
             release_ignores_switches(args, browser, checks, work)
+            offline(args, browser, checks, work)
     except CdpError as e:
         checks.check(False, "the browser answers", str(e))
     finally:
