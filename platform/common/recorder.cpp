@@ -2,10 +2,15 @@
 #include "platform/common/recorder.h"
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <mutex>
+
+#include "platform/common/out_file.h"
+#include "platform/common/queue.h"
 
 #ifndef TAV_VERSION
 #define TAV_VERSION "unknown"
@@ -14,10 +19,13 @@
 namespace {
 
 struct recording {
-    bool open = false;
+    bool open = false;      // the file takes lines
+    bool failed = false;    // a write failed: said once, the rest not written
+    std::FILE* file = nullptr;
     std::string path;
-    std::string head;   // the comments
-    std::string lines;  // the events, ticks and checks
+    std::string who = "tav";
+    std::string lines;      // since the last write: a few passes' worth
+    uint64_t written = 0;   // bytes in the file, every one of whole lines
     uint32_t last_pass = 0;
     uint32_t ticks_at_end = 0;  // at the end of the pass before
     bool game_over_written = false;
@@ -32,6 +40,7 @@ std::mutex gate_mutex;
 std::condition_variable gate_cv;
 bool gate_closed = false;
 uint32_t gate_ticks = 0;
+uint32_t gate_ticks_at_close = 0;
 
 void add_line(uint32_t pass, const char* what) {
     char line[64];
@@ -39,12 +48,46 @@ void add_line(uint32_t pass, const char* what) {
     rec.lines += line;
 }
 
+// Appends the lines kept so far to the file and hands them to the system,
+// so that a process killed after this loses nothing before it. A write
+// that fails (a full disk) is said once; the file is cut back to the end of
+// its last whole line, and the game is asked to end.
+bool write_lines() {
+    if (!rec.open) return !rec.failed;
+    if (rec.lines.empty()) return true;
+    const size_t n = std::fwrite(rec.lines.data(), 1, rec.lines.size(), rec.file);
+    if (n == rec.lines.size() && std::fflush(rec.file) == 0) {
+        rec.written += n;
+        rec.lines.clear();
+        return true;
+    }
+    const int why = errno;
+    out_file_cut(rec.file, rec.written);
+    std::fclose(rec.file);
+    rec.file = nullptr;
+    rec.open = false;
+    rec.failed = true;
+    rec.lines.clear();
+    std::fprintf(stderr, "%s: cannot write the recording %s: %s\n", rec.who.c_str(),
+                 rec.path.c_str(), std::strerror(why));
+    // No tick waits for a recording any more.
+    gate_on = false;
+    recorder_gate_open();
+    queue_quit_soon();
+    return false;
+}
+
 }  // namespace
 
-bool recorder_open(const char* path, const char* about) {
+bool recorder_open(const char* path, const char* about, const char* who) {
+    if (rec.file) std::fclose(rec.file);
     rec = recording{};
-    std::FILE* f = std::fopen(path, "wb");
+    if (who) rec.who = who;
+    std::FILE* f = out_file_open(path);
     if (!f) return false;
+    // Unbuffered: each write goes to the system whole, so that a failed one
+    // leaves nothing in a buffer to come out after the file is cut back.
+    std::setvbuf(f, nullptr, _IONBF, 0);
     char date[64] = "an unknown date";
     const std::time_t now = std::time(nullptr);
     // Once, on the main thread, before the clock's thread exists: the
@@ -52,17 +95,22 @@ bool recorder_open(const char* path, const char* about) {
     if (const std::tm* utc = std::gmtime(&now)) {
         std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", utc);
     }
-    rec.head = std::string("# TAV ") + TAV_VERSION + " recording of " + date + "\n";
-    if (about) rec.head += about;
-    const bool ok = std::fputs(rec.head.c_str(), f) >= 0;
-    if (std::fclose(f) != 0 || !ok) return false;
+    std::string head = std::string("# TAV ") + TAV_VERSION + " recording of " + date + "\n";
+    if (about) head += about;
+    if (std::fwrite(head.data(), 1, head.size(), f) != head.size() || std::fflush(f) != 0) {
+        std::fclose(f);
+        return false;
+    }
+    rec.file = f;
     rec.open = true;
     rec.path = path;
-    rec.lines.reserve(1 << 20);
+    rec.written = head.size();
+    rec.lines.reserve(1 << 12);
     // The first ticks wait for the first pass's wait, as every later pass's do.
     {
         std::lock_guard<std::mutex> lock(gate_mutex);
         gate_closed = true;
+        gate_ticks_at_close = gate_ticks;
     }
     gate_on = true;
     return true;
@@ -107,7 +155,8 @@ void recorder_pass_end(uint32_t pass, uint32_t ticks, uint64_t (*checkpoint)(),
         rec.ticks_at_end = ticks;
         rec.last_pass = pass;
     }
-    if (pass % RECORDER_CHECK_EVERY == 0) {
+    const bool check = pass % RECORDER_CHECK_EVERY == 0;
+    if (check) {
         const uint64_t hash = checkpoint();
         if (rec.open) {
             char what[40];
@@ -117,38 +166,38 @@ void recorder_pass_end(uint32_t pass, uint32_t ticks, uint64_t (*checkpoint)(),
         }
         if (rec.listener) rec.listener(pass, hash);
     }
-    if (game_over && rec.open && !rec.game_over_written) {
-        rec.game_over_written = true;
-        recorder_flush();
-    }
+    const bool game_over_now = game_over && rec.open && !rec.game_over_written;
+    if (game_over_now) rec.game_over_written = true;
+    if (check || game_over_now) write_lines();
 }
 
-std::string recorder_text() {
-    if (!rec.open) return "";
+bool recorder_flush() {
+    if (!rec.open) return !rec.failed;
     char passes[160];
     std::snprintf(passes, sizeof passes,
                   "# %u passes: tav-headless --frames %u --input FILE replays them\n",
                   static_cast<unsigned>(rec.last_pass),
                   static_cast<unsigned>(rec.last_pass + 1));
-    return rec.head + passes + rec.lines;
-}
-
-bool recorder_flush() {
-    if (!rec.open) return true;
-    const std::string text = recorder_text();
-    std::FILE* f = std::fopen(rec.path.c_str(), "wb");
-    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (f && std::fclose(f) != 0) ok = false;
-    if (!ok) std::fprintf(stderr, "tav: cannot write the recording %s\n", rec.path.c_str());
-    return ok;
+    rec.lines += passes;
+    if (!write_lines()) return false;
+    rec.open = false;
+    if (std::fclose(rec.file) != 0) {
+        rec.failed = true;
+        std::fprintf(stderr, "%s: cannot write the recording %s: %s\n", rec.who.c_str(),
+                     rec.path.c_str(), std::strerror(errno));
+    }
+    rec.file = nullptr;
+    return !rec.failed;
 }
 
 void recorder_reset() {
+    if (rec.file) std::fclose(rec.file);
     rec = recording{};
     recorder_gate_open();
     gate_on = false;
     std::lock_guard<std::mutex> lock(gate_mutex);
     gate_ticks = 0;
+    gate_ticks_at_close = 0;
 }
 
 // ---- the clock gate ------------------------------------------------------------
@@ -160,6 +209,10 @@ void recorder_run_tick(plat_timer_proc proc, uint32_t id, uintptr_t user) {
     }
     std::unique_lock<std::mutex> lock(gate_mutex);
     gate_cv.wait(lock, [] { return !gate_closed; });
+    // A pass that has had a second's worth of ticks has all that a real
+    // clock can owe it (platform/common/tick_clock.h): more would only be a
+    // stalled frame loop's, and a recording holds no more than that.
+    if (gate_ticks - gate_ticks_at_close >= RECORDER_MAX_TICKS) return;
     proc(id, 0, user, 0, 0);
     ++gate_ticks;
 }
@@ -167,6 +220,7 @@ void recorder_run_tick(plat_timer_proc proc, uint32_t id, uintptr_t user) {
 uint32_t recorder_gate_close() {
     std::lock_guard<std::mutex> lock(gate_mutex);
     gate_closed = gate_on.load();
+    gate_ticks_at_close = gate_ticks;
     return gate_ticks;
 }
 

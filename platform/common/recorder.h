@@ -6,9 +6,17 @@
 // message step took it, "K ticks N" for a pass in which the clock ticked
 // other than once (N ticks between the ends of passes K - 1 and K), and
 // every 60th pass a checkpoint line "K check HASH" with the game's hash at
-// the end of the pass. Comments at the top name the version and the date.
-// The lines are kept in memory and written at game over and at exit, so
-// that recording costs nothing per frame.
+// the end of the pass. Comments at the top name the version and the date,
+// and one at the end, written when the game ends, the passes played.
+//
+// The file is written as the game goes: the lines of the passes since the
+// last checkpoint are appended at each checkpoint (and at the first pass of
+// game over) and handed to the system at once, so that whatever ends the
+// process, the file replays to its last checkpoint, and the memory the
+// recording takes stays the same however long the game runs. A write that
+// fails (a full disk) is said once on standard error; the file is cut back
+// to its last whole line, recording stops, and the game is asked to end
+// (queue_quit_soon).
 //
 // The clock gate is for a back-end whose clock runs on a thread of its own:
 // the game reads frame_tick while it builds a frame (the gun, the label),
@@ -20,12 +28,17 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "platform/common/recording.h"
 #include "platform/platform.h"
 
+#include "platform/common/tick_clock.h"
+
 constexpr uint32_t RECORDER_CHECK_EVERY = 60;
+// The most ticks a pass takes while a recording runs: a second's worth,
+// what a real clock can owe (platform/common/tick_clock.h). A longer stall
+// of the frame loop loses the rest, as the clock itself does.
+constexpr uint32_t RECORDER_MAX_TICKS = TICK_CLOCK_MAX_BEHIND;
 
 // True while a recording runs or a listener waits for checkpoints.
 bool recorder_active();
@@ -36,15 +49,10 @@ bool recorder_active();
 // left out: they change nothing the game keeps.
 void recorder_take(uint32_t pass, const plat_msg& msg);
 // Called by plat_pass_end: the end of `pass`, with the clock's ticks since
-// it started. Calls `checkpoint` on every 60th pass. The first pass with
-// `game_over` writes the file.
+// it started. Calls `checkpoint` on every 60th pass, and writes the lines
+// so far there and at the first pass with `game_over`.
 void recorder_pass_end(uint32_t pass, uint32_t ticks, uint64_t (*checkpoint)(),
                        bool game_over);
-// Writes the whole recording so far. False, after a line on standard error,
-// when it cannot; true when there is nothing to write.
-bool recorder_flush();
-// The recording so far, as it would be written.
-std::string recorder_text();
 // Forgets the recording and the listener; opens the gate.
 void recorder_reset();
 

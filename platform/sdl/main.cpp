@@ -3,12 +3,16 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "app/app.h"
 #include "platform/common/data_dir.h"
+#include "platform/common/output_file.h"
+#include "platform/common/queue_quit.h"
 #include "platform/common/recording.h"
 #include "platform/sdl/options.h"
 #include "platform/sdl/sdl_backend.h"
@@ -26,22 +30,40 @@ int main(int argc, char** argv) {
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     }
     sdl_start_up();
+    char* base = SDL_GetBasePath();
     // The recording is named from where the player started the game.
     std::error_code ec;
     if (!sdl_chosen.record.empty()) {
         const std::filesystem::path p = std::filesystem::absolute(sdl_chosen.record, ec);
         if (!ec) sdl_chosen.record = p.string();
+    }
+    data_dir_enter(base ? base : "", TAV_DATA_RELATIVE);
+    SDL_free(base);
+    if (!sdl_chosen.record.empty()) {
+        // Never in place of the game's own files, and only ever a regular
+        // file: a FIFO would hold the game up until something read it.
+        const char* why = output_file_refusal(
+            sdl_chosen.record, {std::filesystem::absolute("nur.rhf", ec).string(),
+                                std::filesystem::absolute("output.vrk", ec).string()});
+        if (why) {
+            std::fprintf(stderr, "tav: --record %s %s\n", sdl_chosen.record.c_str(), why);
+            sdl_shut_down();
+            return 2;
+        }
         if (!recorder_open(sdl_chosen.record.c_str())) {
-            std::fprintf(stderr, "tav: cannot write the recording %s\n",
-                         sdl_chosen.record.c_str());
+            std::fprintf(stderr, "tav: cannot write the recording %s (%s)\n",
+                         sdl_chosen.record.c_str(), std::strerror(errno));
             sdl_shut_down();
             return 2;
         }
     }
-    char* base = SDL_GetBasePath();
-    data_dir_enter(base ? base : "", TAV_DATA_RELATIVE);
-    SDL_free(base);
+    // A signal ends the game as a closed window does, so that the recording
+    // is written to its end.
+    queue_quit_on_signals();
     const int32_t code = WinMain(0, 0, "", 1);
+    // A recording that could not be written has been said, and has ended
+    // the game.
+    const bool recorded = recorder_flush();
     sdl_shut_down();
-    return code;
+    return recorded ? code : 2;
 }

@@ -53,6 +53,13 @@ int sdl_parse_options(int argc, char** argv, sdl_options* out, std::FILE* out_st
                                   "Try 'tav --help' for the options.\n");
                 return 2;
             }
+            // `--record --window` is a forgotten name, not a file to make
+            // named "--window" (--record=FILE takes any name).
+            if (argv[i + 1][0] == '-' && argv[i + 1][1] != '\0') {
+                std::fprintf(err, "tav: --record needs a file name, not the option '%s'\n"
+                                  "Try 'tav --help' for the options.\n", argv[i + 1]);
+                return 2;
+            }
             out->record = argv[++i];
         } else if (std::strncmp(a, "--record=", 9) == 0 && a[9] != '\0') {
             out->record = a + 9;

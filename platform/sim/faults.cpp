@@ -276,6 +276,10 @@ int32_t plat_ds_lock(uint32_t offset, uint32_t bytes, uint8_t** p1, uint32_t* n1
 int32_t plat_ds_unlock(uint8_t* p1, uint32_t n1, uint8_t* p2, uint32_t n2) {
     const int32_t r = check(sim_op::ds_unlock);
     st->audio_written += (p1 ? n1 : 0) + (p2 ? n2 : 0);
+    if (st->audio_hook) {
+        if (p1 && n1) st->audio_hook(p1, n1);
+        if (p2 && n2) st->audio_hook(p2, n2);
+    }
     if (st->keep_records) {
         if (p1) st->audio.insert(st->audio.end(), p1, p1 + n1);
         if (p2) st->audio.insert(st->audio.end(), p2, p2 + n2);

@@ -12,9 +12,15 @@
 // The input's checkpoints are verified as their passes end: the first that
 // fails ends the run with "desync at pass K: expected HASH got HASH" and
 // exit code 3 (with --ignore-checks the game plays on, and the line is a
-// note). A damaged script ends it before the start with exit code 2.
+// note). A damaged script ends it before the start with exit code 2, and
+// so does an output that is not a regular file or is one of the files the
+// run reads. An output that cannot be written during the run ends it, said
+// once, with exit code 2; SIGINT, SIGTERM and SIGHUP end it as the quit
+// message does, its outputs written whole.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,7 +28,10 @@
 #include <string>
 
 #include "platform/common/data_dir.h"
+#include "platform/common/output_file.h"
+#include "platform/common/queue.h"
 #include "platform/common/recorder.h"
+#include "platform/common/recording.h"
 #include "platform/common/stdio_file.h"
 #include "platform/sim/image_out.h"
 #include "platform/sim/script.h"
@@ -57,6 +66,23 @@ const char usage_text[] =
 
 int usage(const std::string& what) { return cli_usage("tav-headless", what, usage_text); }
 
+// 16 ms of 44100 Hz samples, in tenths of a sample, as the sim's sound
+// card plays them.
+constexpr uint64_t TENTH_SAMPLES_PER_TICK = 7056;
+// What the game can have written beyond the samples played: the sound
+// buffer and a block.
+constexpr uint64_t SAMPLES_AHEAD = 65536 + 2 * 1024;
+
+// The clock's ticks of a run of `frames` passes: one a pass, or the
+// recording's pace where it gives one.
+uint64_t run_ticks(uint32_t frames, const script& s) {
+    uint64_t ticks = frames;
+    for (const script_ticks& t : s.ticks) {
+        if (t.pass <= frames) ticks = ticks - 1 + t.ticks;
+    }
+    return ticks;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,6 +98,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool has_value = i + 1 < argc;
+        // `--record --frames` means a forgotten file name, not a file
+        // named "--frames".
+        const bool file_value = arg == "--input" || arg == "--record" || arg == "--audio";
+        if (file_value && has_value && argv[i + 1][0] == '-' && argv[i + 1][1] != '\0') {
+            return usage(arg + " needs a file name, not the option " + argv[i + 1]);
+        }
         if (arg == "--help" || arg == "-h") {
             std::fputs(usage_text, stdout);
             return 0;
@@ -124,11 +156,27 @@ int main(int argc, char** argv) {
     for (auto& shot : shots) from_here(shot.second);
     data_dir_enter(data_dir_exe_folder(), TAV_DATA_RELATIVE);
 
-    sim_reset();
-    sim_echo_boxes(true);
-    sim_keep_records(!audio.empty());  // a long run stays in constant memory
-    sim_set_frame_limit(frames);
-    if (no_sound) sim_fail(sim_op::ds_create, DSERR_NODRIVER);
+    // No output may take the place of what the run reads, in the folder
+    // the game reads it from; and outputs are regular files, so that none
+    // waits on a FIFO's reader or writes into a device.
+    {
+        std::vector<std::string> inputs = {
+            std::filesystem::absolute("nur.rhf", ec).string(),
+            std::filesystem::absolute("output.vrk", ec).string(), input};
+        std::vector<std::pair<std::string, std::string>> outputs;
+        if (!record.empty()) outputs.emplace_back("--record", record);
+        if (!audio.empty()) outputs.emplace_back("--audio", audio);
+        for (const auto& shot : shots) {
+            outputs.emplace_back("--shot " + std::to_string(shot.first), shot.second);
+        }
+        for (const auto& [option, path] : outputs) {
+            if (const char* why = output_file_refusal(path, inputs)) {
+                std::fprintf(stderr, "tav-headless: %s %s %s\n", option.c_str(),
+                             path.c_str(), why);
+                return 2;
+            }
+        }
+    }
 
     if (!input.empty()) {
         std::FILE* in = stdio_file_open(input.c_str());
@@ -136,42 +184,85 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "tav-headless: %s: cannot read\n", input.c_str());
             return 2;
         }
-        std::string text;
-        char chunk[4096];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, n);
-        std::fclose(in);
         std::string error;
-        if (!parse_script(text, &recorded, &error)) {
-            std::fprintf(stderr, "tav-headless: %s: %s\n", input.c_str(),
-                         error.c_str());
+        const bool parsed = parse_script_file(in, &recorded, &error);
+        std::fclose(in);
+        if (!parsed) {
+            std::fprintf(stderr, "tav-headless: %s: %s\n", input.c_str(), error.c_str());
             return 2;
         }
-        for (const script_event& e : recorded.events) script_post(e);
-        for (const script_ticks& t : recorded.ticks) sim_pace_ticks(t.pass, t.ticks);
-        for (const script_check& c : recorded.checks) sim_expect_check(c.pass, c.hash);
-        sim_stop_at_desync(!ignore_checks);
     }
-    if (!record.empty() && !recorder_open(record.c_str())) {
-        std::fprintf(stderr, "tav-headless: %s: cannot write\n", record.c_str());
+    // A WAV file holds at most 4 GiB: a run that could write more is
+    // refused before it starts, not found cut after hours.
+    if (!audio.empty() && !no_sound &&
+        run_ticks(frames, recorded) * TENTH_SAMPLES_PER_TICK / 10 + SAMPLES_AHEAD >
+            WAV_MAX_SAMPLES) {
+        std::fprintf(stderr,
+                     "tav-headless: --audio %s: %u passes make more sound than a WAV file "
+                     "holds (4 GiB, some 27 hours)\n",
+                     audio.c_str(), frames);
         return 2;
+    }
+
+    sim_reset();
+    sim_echo_boxes(true);
+    sim_keep_records(false);  // a long run stays in constant memory
+    sim_set_frame_limit(frames);
+    if (no_sound) sim_fail(sim_op::ds_create, DSERR_NODRIVER);
+    for (const script_event& e : recorded.events) script_post(e);
+    for (const script_ticks& t : recorded.ticks) sim_pace_ticks(t.pass, t.ticks);
+    for (const script_check& c : recorded.checks) sim_expect_check(c.pass, c.hash);
+    if (!input.empty()) sim_stop_at_desync(!ignore_checks);
+    // Events are posted; the script's own lists are not needed again.
+    recorded.events = {};
+    recorded.ticks = {};
+    recorded.checks = {};
+    queue_quit_on_signals();
+
+    if (!record.empty() && !recorder_open(record.c_str(), nullptr, "tav-headless")) {
+        std::fprintf(stderr, "tav-headless: %s: cannot write (%s)\n", record.c_str(),
+                     std::strerror(errno));
+        return 2;
+    }
+    wav_out wav;
+    if (!audio.empty()) {
+        if (!wav_open(&wav, audio)) {
+            std::fprintf(stderr, "tav-headless: %s: cannot write (%s)\n", audio.c_str(),
+                         std::strerror(errno));
+            return 2;
+        }
+        sim_on_audio([&](const uint8_t* samples, uint32_t n) {
+            if (wav.failed) return;
+            errno = 0;
+            if (wav_add(&wav, samples, n)) return;
+            if (wav.too_long) {
+                std::fprintf(stderr, "tav-headless: %s: the sound passes 4 GiB, more "
+                                     "than a WAV file holds\n", audio.c_str());
+            } else {
+                std::fprintf(stderr, "tav-headless: cannot write %s (%s)\n", audio.c_str(),
+                             std::strerror(errno));
+            }
+            queue_quit_soon();
+        });
     }
 
     bool shots_ok = true;
     sim_on_frame([&](uint32_t pass) {
         auto [first, last] = shots.equal_range(pass);
-        for (auto it = first; it != last; ++it) {
+        for (auto it = first; it != last && shots_ok; ++it) {
+            errno = 0;
             if (!write_screen_png(it->second, sim_screen(), sim_pitch(),
                                   sim_palette())) {
-                std::fprintf(stderr, "tav-headless: cannot write %s\n",
-                             it->second.c_str());
+                std::fprintf(stderr, "tav-headless: cannot write %s (%s)\n",
+                             it->second.c_str(), std::strerror(errno));
                 shots_ok = false;
+                queue_quit_soon();
             }
         }
     });
 
     const int32_t code = sim_run();
-    if (!record.empty() && !recorder_flush()) return 2;
+    const bool recorded_ok = recorder_flush();
     const sim_desync& desync = sim_first_desync();
     if (desync.pass) {
         std::fprintf(stderr, "%sdesync at pass %u: expected %016llx got %016llx\n",
@@ -182,7 +273,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "tav-headless: %s was recorded by TAV %s; this is TAV %s, "
                          "which no longer plays that game the same\n",
-                         input.c_str(), recorded.version.c_str(), TAV_VERSION);
+                         input.c_str(), script_shown(recorded.version).c_str(), TAV_VERSION);
         }
     }
     if (print_sfx) {
@@ -192,10 +283,14 @@ int main(int argc, char** argv) {
         }
     }
     std::fflush(stdout);
-    if (!audio.empty() && !write_wav(audio, sim_audio())) {
-        std::fprintf(stderr, "tav-headless: cannot write %s\n", audio.c_str());
+    const bool wav_failed = wav.failed;
+    if (!audio.empty() && !wav_close(&wav)) {
+        if (!wav_failed) {
+            std::fprintf(stderr, "tav-headless: cannot write %s (%s)\n", audio.c_str(),
+                         std::strerror(errno));
+        }
         return 2;
     }
-    if (!shots_ok) return 2;
+    if (!shots_ok || !recorded_ok) return 2;
     return code;
 }

@@ -4,10 +4,13 @@
 #include <png.h>
 
 #include <cstdio>
+#include <vector>
+
+#include "platform/common/out_file.h"
 
 bool write_screen_png(const std::string& path, const uint8_t* screen,
                       int32_t pitch, const uint8_t* palette) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::FILE* f = out_file_open(path.c_str());
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr,
                                               nullptr, nullptr);
@@ -15,6 +18,7 @@ bool write_screen_png(const std::string& path, const uint8_t* screen,
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(f);
+        std::remove(path.c_str());
         return false;
     }
     png_init_io(png, f);
@@ -34,7 +38,13 @@ bool write_screen_png(const std::string& path, const uint8_t* screen,
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    // libpng does not look at its last flush: the stream's error flag tells.
+    const bool ok = std::fflush(f) == 0 && !std::ferror(f);
+    if (std::fclose(f) != 0 || !ok) {
+        std::remove(path.c_str());
+        return false;
+    }
+    return true;
 }
 
 namespace {
@@ -64,11 +74,51 @@ void write_wav_header(std::FILE* f, uint32_t n) {
     put32(f, n);
 }
 
-bool write_wav(const std::string& path, const std::vector<uint8_t>& samples) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const uint32_t n = static_cast<uint32_t>(samples.size());
-    write_wav_header(f, n);
-    if (n) std::fwrite(samples.data(), 1, n, f);
-    return std::fclose(f) == 0;
+bool wav_open(wav_out* w, const std::string& path) {
+    w->path = path;
+    w->file = out_file_open(path.c_str());
+    if (!w->file) return false;
+    write_wav_header(w->file, 0);
+    if (std::ferror(w->file)) {
+        w->failed = true;
+        wav_close(w);
+        return false;
+    }
+    return true;
+}
+
+bool wav_add(wav_out* w, const uint8_t* samples, uint32_t n) {
+    if (!w->file || w->failed) return false;
+    if (w->samples + n > w->max_samples) {
+        w->too_long = w->failed = true;
+        return false;
+    }
+    if (n && std::fwrite(samples, 1, n, w->file) != n) {
+        w->failed = true;
+        return false;
+    }
+    w->samples += n;
+    return true;
+}
+
+bool wav_close(wav_out* w) {
+    if (!w->file) return false;
+    std::FILE* f = w->file;
+    w->file = nullptr;
+    bool ok = !w->failed;
+    if (ok) {
+        // The sizes, now known: the RIFF chunk's at 4, the data's at 40.
+        const uint32_t n = static_cast<uint32_t>(w->samples);
+        ok = std::fseek(f, 4, SEEK_SET) == 0;
+        if (ok) put32(f, 36 + n);
+        ok = ok && std::fseek(f, 40, SEEK_SET) == 0;
+        if (ok) put32(f, n);
+        ok = ok && std::fflush(f) == 0 && !std::ferror(f);
+    }
+    if (std::fclose(f) != 0) ok = false;
+    if (!ok) {
+        w->failed = true;
+        std::remove(w->path.c_str());
+    }
+    return ok;
 }

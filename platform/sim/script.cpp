@@ -3,24 +3,73 @@
 
 #include <cctype>
 #include <cstring>
-#include <sstream>
 
 #include "platform/common/keys.h"
+#include "platform/common/recorder.h"
 #include "platform/sim/sim.h"
-#include "platform/common/text.h"
 
 namespace {
 
-bool read_number(std::istringstream& in, uint32_t max, uint32_t* out) {
-    long long v;
-    if (!(in >> v) || v < 0 || v > static_cast<long long>(max)) return false;
+// What a line or a comment holds, safe to show on a terminal: each byte
+// outside 32..126 as \xHH, as the game shows the names it reads.
+std::string shown(const std::string& s) {
+    std::string out;
+    for (const char ch : s) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c >= 32 && c <= 126) {
+            out += ch;
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+bool blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The words of a line, split at blanks, up to a comment: a word that
+// begins with '#' starts one, to the end of the line. A key's name is
+// taken whatever it is, so that "key #" presses '#'.
+struct words {
+    const std::string& line;
+    size_t at = 0;
+    bool next(std::string* out) { return take(out, false); }
+    bool next_any(std::string* out) { return take(out, true); }
+    bool take(std::string* out, bool any) {
+        while (at < line.size() && blank(line[at])) ++at;
+        if (at == line.size() || (!any && line[at] == '#')) return false;
+        const size_t start = at;
+        while (at < line.size() && !blank(line[at])) ++at;
+        *out = line.substr(start, at - start);
+        return true;
+    }
+    // Where the comment starts, once next() has given false; npos without one.
+    size_t comment() const { return at < line.size() && line[at] == '#' ? at : std::string::npos; }
+};
+
+// A decimal count from 0 to max, all of the next word.
+bool read_number(words& in, uint32_t max, uint32_t* out) {
+    std::string w;
+    if (!in.next(&w)) return false;
+    size_t i = w[0] == '+' ? 1 : 0;
+    if (i == w.size()) return false;
+    uint64_t v = 0;
+    for (; i < w.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(w[i]))) return false;
+        v = v * 10 + static_cast<uint64_t>(w[i] - '0');
+        if (v > max) return false;
+    }
     *out = static_cast<uint32_t>(v);
     return true;
 }
 
-bool read_hash(std::istringstream& in, uint64_t* out) {
+bool read_hash(words& in, uint64_t* out) {
     std::string word;
-    if (!(in >> word) || word.size() != 16) return false;
+    if (!in.next(&word) || word.size() != 16) return false;
     uint64_t v = 0;
     for (char c : word) {
         if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
@@ -33,9 +82,9 @@ bool read_hash(std::istringstream& in, uint64_t* out) {
 }
 
 // "ctrl+[" gives '[' with Ctrl; "altgr+q" 'q' with AltGr.
-bool read_key(std::istringstream& in, script_key* out) {
+bool read_key(words& in, script_key* out) {
     std::string spec;
-    if (!(in >> spec)) return false;
+    if (!in.next_any(&spec)) return false;
     *out = script_key{KEY_CHARACTER, 0, 0};
     const std::pair<const char*, uint8_t> prefixes[] = {
         {"ctrl+", KEY_CTRL}, {"alt+", KEY_ALT}, {"altgr+", KEY_ALT_GR}, {"meta+", KEY_META}};
@@ -65,10 +114,10 @@ bool read_key(std::istringstream& in, script_key* out) {
 
 // "# TAV 0.1.0 recording of ..." gives "0.1.0".
 std::string recording_version(const std::string& comment) {
-    std::istringstream in(comment);
+    words in{comment};
     std::string hash, name, version, kind;
-    if (in >> hash >> name >> version >> kind && hash == "#" && name == "TAV" &&
-        kind == "recording") {
+    if (in.next(&hash) && in.next(&name) && in.next(&version) && in.next(&kind) &&
+        hash == "#" && name == "TAV" && kind == "recording") {
         return version;
     }
     return "";
@@ -76,89 +125,112 @@ std::string recording_version(const std::string& comment) {
 
 }  // namespace
 
-bool parse_script(const std::string& text, script* out, std::string* error) {
+std::string script_shown(const std::string& text) { return shown(text); }
+
+bool script_reader::line(std::string text, std::string* error) {
+    ++number;
+    bytes += text.size() + 1;
+    auto fail = [&](const std::string& what) {
+        *error = "line " + std::to_string(number) + ": " + what;
+        return false;
+    };
+    if (bytes > SCRIPT_MAX_BYTES) {
+        return fail("the script goes on past " + std::to_string(SCRIPT_MAX_BYTES >> 20) +
+                    " MiB, longer than any game");
+    }
+    // A byte-order mark, as some editors put at the start of a UTF-8 file.
+    if (number == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    words in{text};
+    uint32_t pass = 0;
     {
-        // The first comment that names a recording's version.
-        std::istringstream raw(text);
-        std::string line;
-        while (out->version.empty() && std::getline(raw, line)) {
-            const size_t start = line.find_first_not_of(" \t\r");
-            if (start != std::string::npos && line[start] == '#') {
-                out->version = recording_version(line.substr(start));
+        words probe{text};
+        std::string first;
+        if (!probe.next(&first)) {
+            // Empty, or a comment alone: the first that names a
+            // recording's version gives it.
+            const size_t hash = probe.comment();
+            if (out->version.empty() && hash != std::string::npos) {
+                out->version = recording_version(text.substr(hash));
             }
+            return true;
         }
     }
-    uint32_t last_pass = 0, last_pass_line = 0;
-    uint32_t last_check = 0, last_ticks = 0;
-    for (const text_line& line : text_lines(text, text_comments::line_hash)) {
-        if (line.text.find_first_not_of(" \t\r") == std::string::npos) continue;
-        const uint32_t number = line.number;
-        std::istringstream in(line.text);
-        uint32_t pass = 0;
-        std::string event;
-        auto fail = [&](const std::string& what) {
-            *error = "line " + std::to_string(number) + ": " + what;
-            return false;
-        };
-        if (!read_number(in, UINT32_MAX, &pass) || pass == 0) {
-            return fail("expected a pass number from 1");
+    if (!read_number(in, UINT32_MAX, &pass) || pass == 0) {
+        return fail("expected a pass number from 1");
+    }
+    if (pass < last_pass) {
+        return fail("pass " + std::to_string(pass) + " after pass " +
+                    std::to_string(last_pass) + " of line " +
+                    std::to_string(last_pass_line) + ": the passes must not go back");
+    }
+    last_pass = pass;
+    last_pass_line = number;
+    std::string event;
+    if (!in.next(&event)) return fail("expected an event after the pass");
+    plat_msg msg{};
+    script_key key{};
+    const bool is_key = event == "key";
+    bool is_event = true;
+    if (is_key) {
+        if (!read_key(in, &key)) {
+            return fail("key needs [ctrl+][alt+][altgr+][meta+] and escape, enter, "
+                        "backspace, tab or one character");
         }
-        if (pass < last_pass) {
-            return fail("pass " + std::to_string(pass) + " after pass " +
-                        std::to_string(last_pass) + " of line " +
-                        std::to_string(last_pass_line) + ": the passes must not go back");
+    } else if (event == "move") {
+        uint32_t x = 0, y = 0;
+        if (!read_number(in, 0xFFFF, &x) || !read_number(in, 0xFFFF, &y)) {
+            return fail("move needs X and Y from 0 to 65535");
         }
-        last_pass = pass;
-        last_pass_line = number;
-        if (!(in >> event)) return fail("expected an event after the pass");
-        plat_msg msg{};
-        script_key key{};
-        const bool is_key = event == "key";
-        if (is_key) {
-            if (!read_key(in, &key)) {
-                return fail("key needs [ctrl+][alt+][altgr+][meta+] and escape, enter, "
-                            "backspace, tab or one character");
-            }
-        } else if (event == "move") {
-            uint32_t x = 0, y = 0;
-            if (!read_number(in, 0xFFFF, &x) || !read_number(in, 0xFFFF, &y)) {
-                return fail("move needs X and Y from 0 to 65535");
-            }
-            msg = sim_mouse_move(x, y);
-        } else if (event == "down") {
-            msg = sim_message(WM_LBUTTONDOWN);
-        } else if (event == "up") {
-            msg = sim_message(WM_LBUTTONUP);
-        } else if (event == "rdown") {
-            msg = sim_message(WM_RBUTTONDOWN);
-        } else if (event == "rup") {
-            msg = sim_message(WM_RBUTTONUP);
-        } else if (event == "char") {
-            uint32_t c = 0;
-            if (!read_number(in, 0xFFFF, &c)) return fail("char needs a code");
-            msg = sim_message(WM_CHAR, c);
-        } else if (event == "quit") {
-            msg = sim_message(WM_QUIT);
-        } else if (event == "ticks") {
-            uint32_t n = 0;
-            if (!read_number(in, 0xFFFF, &n)) return fail("ticks needs a count from 0 to 65535");
-            if (pass == last_ticks) return fail("a second ticks line for pass " + std::to_string(pass));
-            last_ticks = pass;
-            out->ticks.push_back(script_ticks{pass, n});
-        } else if (event == "check") {
-            uint64_t hash = 0;
-            if (!read_hash(in, &hash)) return fail("check needs a hash of 16 hex digits");
-            if (pass == last_check) return fail("a second check for pass " + std::to_string(pass));
-            last_check = pass;
-            out->checks.push_back(script_check{pass, hash});
-        } else {
-            return fail("unknown event '" + event + "'");
+        msg = sim_mouse_move(x, y);
+    } else if (event == "down") {
+        msg = sim_message(WM_LBUTTONDOWN);
+    } else if (event == "up") {
+        msg = sim_message(WM_LBUTTONUP);
+    } else if (event == "rdown") {
+        msg = sim_message(WM_RBUTTONDOWN);
+    } else if (event == "rup") {
+        msg = sim_message(WM_RBUTTONUP);
+    } else if (event == "char") {
+        uint32_t c = 0;
+        if (!read_number(in, 0xFFFF, &c)) return fail("char needs a code");
+        msg = sim_message(WM_CHAR, c);
+    } else if (event == "quit") {
+        msg = sim_message(WM_QUIT);
+    } else if (event == "ticks") {
+        uint32_t n = 0;
+        // No real clock owes a pass more than a second's worth, and so no
+        // recording holds more.
+        if (!read_number(in, RECORDER_MAX_TICKS, &n)) {
+            return fail("ticks needs a count from 0 to " + std::to_string(RECORDER_MAX_TICKS));
         }
-        std::string rest;
-        if (in >> rest) return fail("unexpected '" + rest + "' at the end");
-        if (event != "ticks" && event != "check") {
-            out->events.push_back(script_event{pass, msg, is_key, key});
-        }
+        if (pass == last_ticks) return fail("a second ticks line for pass " + std::to_string(pass));
+        last_ticks = pass;
+        out->ticks.push_back(script_ticks{pass, n});
+        is_event = false;
+    } else if (event == "check") {
+        uint64_t h = 0;
+        if (!read_hash(in, &h)) return fail("check needs a hash of 16 hex digits");
+        if (pass == last_check) return fail("a second check for pass " + std::to_string(pass));
+        last_check = pass;
+        out->checks.push_back(script_check{pass, h});
+        is_event = false;
+    } else {
+        return fail("unknown event '" + shown(event) + "'");
+    }
+    std::string rest;
+    if (in.next(&rest)) return fail("unexpected '" + shown(rest) + "' at the end");
+    if (is_event) out->events.push_back(script_event{pass, msg, is_key, key});
+    return true;
+}
+
+bool parse_script(const std::string& text, script* out, std::string* error) {
+    script_reader reader{out};
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (!reader.line(text.substr(start, end - start), error)) return false;
+        start = end + 1;
     }
     return true;
 }
@@ -169,6 +241,35 @@ bool parse_script(const std::string& text, std::vector<script_event>* out,
     if (!parse_script(text, &s, error)) return false;
     out->insert(out->end(), s.events.begin(), s.events.end());
     return true;
+}
+
+bool parse_script_file(std::FILE* in, script* out, std::string* error) {
+    script_reader reader{out};
+    std::string line;
+    char chunk[1 << 16];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
+        size_t start = 0;
+        for (;;) {
+            const void* nl = std::memchr(chunk + start, '\n', n - start);
+            if (!nl) {
+                line.append(chunk + start, n - start);
+                break;
+            }
+            const size_t end = static_cast<size_t>(static_cast<const char*>(nl) - chunk);
+            line.append(chunk + start, end - start);
+            if (!reader.line(line, error)) return false;
+            line.clear();
+            start = end + 1;
+        }
+        // A line that never ends is refused at the size cap, not held.
+        if (line.size() > SCRIPT_MAX_BYTES) return reader.line(line, error);
+    }
+    if (std::ferror(in)) {
+        *error = "cannot be read to its end";
+        return false;
+    }
+    return line.empty() || reader.line(line, error);
 }
 
 void script_post(const script_event& e) {

@@ -8,9 +8,15 @@
 // ticks in pass K where they were not one, and "K check HASH", the game's
 // checkpoint hash at the end of pass K, 16 hex digits. Its first comment,
 // "# TAV VERSION recording of DATE", names the version that recorded it.
+// A '#' starts a comment anywhere on a line, and a UTF-8 byte-order mark
+// at the start is passed over.
+//
+// A script is read line by line, keeping only what it holds (a few bytes
+// an event), and may be at most SCRIPT_MAX_BYTES long.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -48,12 +54,32 @@ struct script {
     std::string version;  // of the recording comment; empty without one
 };
 
+// Longer than any game played: a move in every pass, 62.5 passes a second,
+// takes some 4.7 MiB an hour.
+constexpr uint64_t SCRIPT_MAX_BYTES = uint64_t{32} << 20;
+
+// Takes a script a line at a time, each without its line break.
+struct script_reader {
+    script* out;
+    uint32_t number = 0;  // of the last line, from 1
+    uint64_t bytes = 0;
+    uint32_t last_pass = 0, last_pass_line = 0;
+    uint32_t last_check = 0, last_ticks = 0;
+    // False on a malformed line, with `error` saying which and what is wrong.
+    bool line(std::string text, std::string* error);
+};
+
 // Parses the whole script. On a malformed line returns false with `error`
 // saying which line and what is wrong.
 bool parse_script(const std::string& text, script* out, std::string* error);
 // The same, keeping only the events.
 bool parse_script(const std::string& text, std::vector<script_event>* out,
                   std::string* error);
+// The same, read from `in` to its end.
+bool parse_script_file(std::FILE* in, script* out, std::string* error);
+// Text from a script (a word of a line, a version) safe to show on a
+// terminal: each byte outside 32..126 as \xHH.
+std::string script_shown(const std::string& text);
 
 // Hands one event of a script to the simulation for its pass.
 void script_post(const script_event& e);

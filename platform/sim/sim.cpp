@@ -115,6 +115,9 @@ uint32_t sim_checks_passed() { return st->checks_passed; }
 void sim_stop_at_desync(bool stop) { st->stop_at_desync = stop; }
 void sim_post(const plat_msg& msg) { queue_post(msg); }
 void sim_on_frame(std::function<void(uint32_t)> hook) { st->frame_hook = std::move(hook); }
+void sim_on_audio(std::function<void(const uint8_t*, uint32_t)> hook) {
+    st->audio_hook = std::move(hook);
+}
 void sim_echo_boxes(bool echo) { st->echo = echo; }
 void sim_keep_records(bool keep) { st->keep_records = keep; }
 

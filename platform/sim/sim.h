@@ -126,6 +126,9 @@ void sim_stop_at_desync(bool stop);
 void sim_post(const plat_msg& msg);
 // Runs after each frame's presentation (after the frame-rate line).
 void sim_on_frame(std::function<void(uint32_t pass)> hook);
+// Runs for every piece of sound the game writes, as it is written, whether
+// or not the blocks are kept: tav-headless streams them to its WAV file.
+void sim_on_audio(std::function<void(const uint8_t* samples, uint32_t n)> hook);
 // False: the checked calls and the sound blocks are not kept, so that a
 // long run stays in constant memory (sim_calls and sim_audio stay empty).
 void sim_keep_records(bool keep);

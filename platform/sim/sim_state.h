@@ -66,6 +66,7 @@ struct sim_state {
     std::array<uint8_t, 1024> palette{};  // sim_palette's copy
     uint32_t frames_shown = 0;
     std::function<void(uint32_t)> frame_hook;
+    std::function<void(const uint8_t*, uint32_t)> audio_hook;  // sim_on_audio's
     uint8_t* ring = nullptr;
     uint32_t ring_bytes = 0;
     bool playing = false;

@@ -81,4 +81,49 @@ TEST_F(window_test, mouse_moves_are_coalesced_into_one_pending_message) {
     EXPECT_EQ(m.message, WM_CHAR);
 }
 
+// The waiting move is found where it stands however the queue has moved
+// on: after takes ahead of it, and anew once it has been taken.
+TEST_F(window_test, a_move_merges_into_the_one_waiting_after_takes_and_anew_after_it) {
+    for (uint32_t i = 0; i < 5; ++i) queue_post(sim_message(WM_CHAR, 'a' + i));
+    queue_post(sim_mouse_move(1, 1));
+    queue_post(sim_message(WM_LBUTTONDOWN));
+    plat_msg m{};
+    for (uint32_t i = 0; i < 3; ++i) ASSERT_TRUE(queue_take(&m));
+    queue_post(sim_mouse_move(2, 2));  // still behind 'd' and 'e'
+    queue_post(sim_message(WM_LBUTTONUP));
+    ASSERT_EQ(queue_length(), 5u);
+    const uint32_t order[] = {WM_CHAR, WM_CHAR, WM_MOUSEMOVE, WM_LBUTTONDOWN};
+    for (const uint32_t message : order) {
+        ASSERT_TRUE(queue_take(&m));
+        EXPECT_EQ(m.message, message);
+        if (message == WM_MOUSEMOVE) {
+            EXPECT_EQ(m.lparam, (2u << 16) | 2u);
+        }
+    }
+    // Taken: the next move waits at the end, and merges there.
+    queue_post(sim_mouse_move(3, 3));
+    queue_post(sim_mouse_move(4, 4));
+    ASSERT_EQ(queue_length(), 2u);
+    ASSERT_TRUE(queue_take(&m));
+    EXPECT_EQ(m.message, WM_LBUTTONUP);
+    ASSERT_TRUE(queue_take(&m));
+    EXPECT_EQ(m.lparam, (4u << 16) | 4u);
+    EXPECT_FALSE(queue_take(&m));
+}
+
+// A request to end comes out as the quit message at the next take, ahead
+// of what waits; the queue's reset forgets it.
+TEST_F(window_test, a_request_to_end_is_the_next_message_taken) {
+    queue_post(sim_message(WM_LBUTTONDOWN));
+    queue_quit_soon();
+    plat_msg m{};
+    ASSERT_TRUE(queue_take(&m));
+    EXPECT_EQ(m.message, WM_QUIT);
+    ASSERT_TRUE(queue_take(&m));
+    EXPECT_EQ(m.message, WM_LBUTTONDOWN);
+    queue_quit_soon();
+    queue_clear();
+    EXPECT_FALSE(queue_take(&m));
+}
+
 }  // namespace

@@ -49,32 +49,42 @@ TEST_F(recorder_test, writes_what_was_taken_with_ticks_and_checks) {
     recorder_take(3, plat_msg{1, WM_KEYDOWN, 81, 0});  // nothing for the script
     recorder_pass_end(3, 3, counting_hash, false);     // no tick at all
     recorder_take(4, plat_msg{1, WM_DESTROY, 0, 0});   // its quit comes next
+    const std::string to_60 =
+        "1 move 10 20\n2 down\n2 ticks 2\n3 ticks 0\n5 quit\n7 rdown\n8 rup\n"
+        "9 up\n10 char 65535\n60 check 0000000000000001\n";
     for (uint32_t pass = 4; pass <= 120; ++pass) {
         if (pass == 5) recorder_take(5, plat_msg{0, WM_QUIT, 0, 0});
         if (pass == 7) recorder_take(7, plat_msg{1, WM_RBUTTONDOWN, 0, 0});
         if (pass == 8) recorder_take(8, plat_msg{1, WM_RBUTTONUP, 0, 0});
         if (pass == 9) recorder_take(9, plat_msg{1, WM_LBUTTONUP, 0, 0});
         if (pass == 10) recorder_take(10, plat_msg{1, WM_CHAR, 0x1F600, 0});
+        if (pass == 100) recorder_take(100, plat_msg{1, WM_LBUTTONDOWN, 1, 0});
         recorder_pass_end(pass, pass, counting_hash, false);
+        // Written as it goes: each checkpoint's pass ends with every line
+        // up to it in the file, and nothing after it.
+        if (pass == 59) {
+            EXPECT_EQ(body(file_text("rec.txt")), "") << pass;
+        }
+        if (pass == 60 || pass == 119) {
+            EXPECT_EQ(body(file_text("rec.txt")), to_60) << pass;
+        }
     }
-    // Buffered: the file has only the comments until it is flushed.
-    EXPECT_EQ(body(file_text("rec.txt")), "");
+    EXPECT_EQ(body(file_text("rec.txt")), to_60 + "100 down\n120 check 0000000000000002\n");
+    EXPECT_EQ(file_text("rec.txt").find("passes:"), std::string::npos)
+        << "the count of passes comes at the end";
     ASSERT_TRUE(recorder_flush());
     const std::string text = file_text("rec.txt");
     EXPECT_NE(text.find("\n# about this one\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\n# 120 passes: tav-headless --frames 121 --input FILE"),
-              std::string::npos) << text;
-    EXPECT_EQ(body(text),
-              "1 move 10 20\n2 down\n2 ticks 2\n3 ticks 0\n5 quit\n7 rdown\n8 rup\n"
-              "9 up\n10 char 65535\n60 check 0000000000000001\n"
-              "120 check 0000000000000002\n");
+    EXPECT_EQ(body(text), to_60 + "100 down\n120 check 0000000000000002\n");
+    EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1),
+              "# 120 passes: tav-headless --frames 121 --input FILE replays them\n");
     EXPECT_EQ(hashes_given, 2u) << "the hash is asked for only where it is written";
     // What it writes, tav-headless reads.
     script s;
     std::string error;
     ASSERT_TRUE(parse_script(text, &s, &error)) << error;
     EXPECT_EQ(s.version, TAV_VERSION);
-    EXPECT_EQ(s.events.size(), 7u);
+    EXPECT_EQ(s.events.size(), 8u);
     ASSERT_EQ(s.ticks.size(), 2u);
     EXPECT_EQ(s.ticks[1].pass, 3u);
     EXPECT_EQ(s.ticks[1].ticks, 0u);
@@ -111,7 +121,6 @@ TEST_F(recorder_test, a_listener_gets_the_checkpoints_without_a_file) {
     for (uint32_t pass = 1; pass <= 61; ++pass) recorder_pass_end(pass, pass, counting_hash, false);
     EXPECT_EQ(listened_pass, 60u);
     EXPECT_EQ(listened_hash, 1u);
-    EXPECT_EQ(recorder_text(), "");
 }
 
 // While the gate is closed a tick waits; it runs once the frame loop waits
@@ -131,6 +140,25 @@ TEST_F(recorder_test, the_gate_holds_ticks_from_the_end_of_a_pass_to_the_wait) {
     clock.join();
     EXPECT_EQ(phase_seen, 2);
     EXPECT_EQ(recorder_gate_close(), 1u);
+    recorder_gate_open();
+}
+
+// A frame loop stalled past a second gets no more than a second's worth
+// of ticks in that pass, so the recording holds no pace that a script may
+// not; the next pass counts afresh.
+std::atomic<uint32_t> ticks_run;
+void count_tick(uint32_t, uint32_t, uintptr_t, uintptr_t, uintptr_t) { ++ticks_run; }
+
+TEST_F(recorder_test, a_pass_takes_at_most_a_seconds_worth_of_ticks) {
+    ASSERT_TRUE(recorder_open("rec.txt"));
+    ticks_run = 0;
+    recorder_gate_open();
+    for (int i = 0; i < 100; ++i) recorder_run_tick(count_tick, 1, 0);
+    EXPECT_EQ(ticks_run, RECORDER_MAX_TICKS);
+    EXPECT_EQ(recorder_gate_close(), RECORDER_MAX_TICKS);
+    recorder_gate_open();
+    for (int i = 0; i < 3; ++i) recorder_run_tick(count_tick, 1, 0);
+    EXPECT_EQ(recorder_gate_close(), RECORDER_MAX_TICKS + 3);
     recorder_gate_open();
 }
 

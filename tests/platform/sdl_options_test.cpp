@@ -56,6 +56,8 @@ TEST(sdl_options, each_option_sets_what_it_says) {
         {{"--no-sound"}, false, true, ""},
         {{"--record", "play.txt", "--window"}, true, false, "play.txt"},
         {{"--record=run.txt"}, false, false, "run.txt"},
+        {{"--record=--odd.txt"}, false, false, "--odd.txt"},
+        {{"--record", "-"}, false, false, "-"},
     };
     for (const row& r : rows) {
         const parsed p = parse(r.args);
@@ -84,6 +86,9 @@ TEST(sdl_options, help_version_and_unknown_options_end_at_once) {
         {{"--window", "x"}, 2, "", "unknown option 'x'"},
         {{"--record"}, 2, "", "--record needs a file name"},
         {{"--record="}, 2, "", "unknown option '--record='"},
+        // A value that is an option is a forgotten file name.
+        {{"--record", "--window"}, 2, "", "--record needs a file name, not the option '--window'"},
+        {{"--record", "-h"}, 2, "", "not the option '-h'"},
         // After a bad option, a later --help is not reached.
         {{"-x", "--help"}, 2, "", "unknown option '-x'"},
     };
