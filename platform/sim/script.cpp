@@ -116,7 +116,8 @@ bool read_key(words& in, script_key* out) {
 std::string recording_version(const std::string& comment) {
     words in{comment};
     std::string hash, name, version, kind;
-    if (in.next(&hash) && in.next(&name) && in.next(&version) && in.next(&kind) &&
+    if (in.next_any(&hash) && in.next_any(&name) && in.next_any(&version) &&
+        in.next_any(&kind) &&
         hash == "#" && name == "TAV" && kind == "recording") {
         return version;
     }

@@ -8,8 +8,9 @@
 // ticks in pass K where they were not one, and "K check HASH", the game's
 // checkpoint hash at the end of pass K, 16 hex digits. Its first comment,
 // "# TAV VERSION recording of DATE", names the version that recorded it.
-// A '#' starts a comment anywhere on a line, and a UTF-8 byte-order mark
-// at the start is passed over.
+// A word that begins with '#' starts a comment, on a line of its own or
+// after an event ("key #" presses '#'), and a UTF-8 byte-order mark at the
+// start is passed over.
 //
 // A script is read line by line, keeping only what it holds (a few bytes
 // an event), and may be at most SCRIPT_MAX_BYTES long.

@@ -91,6 +91,8 @@ TEST_F(key_script_test, a_scripted_key_ends_the_game_when_it_types) {
         {"3 key q", "3 char 113"},         {"3 key escape", "3 char 27"},
         {"3 key alt+q", nullptr},          {"3 key ctrl+1", nullptr},
         {"3 key meta+enter", nullptr},     {"3 key altgr+q", "3 char 113"},
+        // The key's name is taken whole, a '#' too; a comment may follow.
+        {"3 key # # the hash key", "3 char 35"}, {"3 key ctrl+# #", nullptr},
     };
     for (const row& r : rows) {
         tav_reset();
