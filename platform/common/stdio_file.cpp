@@ -20,10 +20,13 @@
 #include "platform/platform.h"
 
 #ifdef O_NONBLOCK
-// Opened without waiting for a FIFO's writer, then looked at: only a
-// regular file becomes a stream, read blocking as usual.
-std::FILE* stdio_file_open(const char* name) {
-    const int fd = ::open(name, O_RDONLY | O_NONBLOCK);
+// Opened without waiting for a FIFO's other end (for writing, with no
+// reader: ENXIO), then looked at: only a regular file becomes a stream,
+// used blocking as usual, and only then is a file to be written emptied,
+// so that a device is never truncated and a FIFO never read or written.
+std::FILE* stdio_file_open_regular(const char* name, bool writing) {
+    const int fd = writing ? ::open(name, O_WRONLY | O_CREAT | O_NONBLOCK, 0666)
+                           : ::open(name, O_RDONLY | O_NONBLOCK);
     if (fd < 0) return nullptr;
     struct stat s;
     if (::fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) {
@@ -33,28 +36,33 @@ std::FILE* stdio_file_open(const char* name) {
         return nullptr;
     }
     const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+        (writing && ::ftruncate(fd, 0) != 0)) {
         ::close(fd);
         return nullptr;
     }
-    std::FILE* f = ::fdopen(fd, "rb");
+    std::FILE* f = ::fdopen(fd, writing ? "wb" : "rb");
     if (!f) ::close(fd);
     return f;
 }
 #else
 // Without O_NONBLOCK (Windows) a name is looked at before it is opened;
 // opening a regular file there never waits. The 64-bit form of stat: the
-// plain one fails on a file past 2 GiB there.
-std::FILE* stdio_file_open(const char* name) {
+// plain one fails on a file past 2 GiB there. A file to be written may not
+// exist yet.
+std::FILE* stdio_file_open_regular(const char* name, bool writing) {
     struct _stat64 s;
-    if (::_stat64(name, &s) != 0) return nullptr;
-    if (!S_ISREG(s.st_mode)) {
+    if (::_stat64(name, &s) != 0) {
+        if (!writing) return nullptr;
+    } else if (!S_ISREG(s.st_mode)) {
         errno = S_ISDIR(s.st_mode) ? EISDIR : EINVAL;
         return nullptr;
     }
-    return std::fopen(name, "rb");
+    return std::fopen(name, writing ? "wb" : "rb");
 }
 #endif
+
+std::FILE* stdio_file_open(const char* name) { return stdio_file_open_regular(name, false); }
 
 namespace {
 

@@ -12,6 +12,10 @@
 // blocking (a FIFO with no writer would hang a plain open).
 std::FILE* stdio_file_open(const char* name);
 
+// The same for reading or, with `writing`, for writing from the start:
+// created when missing, emptied only once it is known to be a regular file.
+std::FILE* stdio_file_open_regular(const char* name, bool writing);
+
 // The stream's length in bytes, its position kept; 0 when it cannot be told.
 uint64_t stdio_file_size(std::FILE* f);
 
