@@ -23,7 +23,7 @@
 
 #include "platform/common/data_dir.h"
 #include "platform/common/recorder.h"
-#include "platform/common/stdio_file.h"
+#include "platform/common/replay_checks.h"
 #include "platform/sim/image_out.h"
 #include "platform/sim/script.h"
 #include "platform/sim/sim.h"
@@ -131,28 +131,21 @@ int main(int argc, char** argv) {
     if (no_sound) sim_fail(sim_op::ds_create, DSERR_NODRIVER);
 
     if (!input.empty()) {
-        std::FILE* in = stdio_file_open(input.c_str());
-        if (!in) {
-            std::fprintf(stderr, "tav-headless: %s: cannot read\n", input.c_str());
-            return 2;
-        }
-        std::string text;
-        char chunk[4096];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, n);
-        std::fclose(in);
         std::string error;
-        if (!parse_script(text, &recorded, &error)) {
+        if (!read_script_file(input.c_str(), &recorded, &error)) {
             std::fprintf(stderr, "tav-headless: %s: %s\n", input.c_str(),
                          error.c_str());
             return 2;
         }
+        // Said before the start: a desync that follows is then no surprise.
+        const std::string difference = replay_difference(recorded, input, "tav-headless");
+        if (!difference.empty()) std::fprintf(stderr, "%s\n", difference.c_str());
         for (const script_event& e : recorded.events) script_post(e);
         for (const script_ticks& t : recorded.ticks) sim_pace_ticks(t.pass, t.ticks);
         for (const script_check& c : recorded.checks) sim_expect_check(c.pass, c.hash);
         sim_stop_at_desync(!ignore_checks);
     }
-    if (!record.empty() && !recorder_open(record.c_str())) {
+    if (!record.empty() && !recorder_open(record.c_str(), replay_data_line().c_str())) {
         std::fprintf(stderr, "tav-headless: %s: cannot write\n", record.c_str());
         return 2;
     }
@@ -174,16 +167,8 @@ int main(int argc, char** argv) {
     if (!record.empty() && !recorder_flush()) return 2;
     const sim_desync& desync = sim_first_desync();
     if (desync.pass) {
-        std::fprintf(stderr, "%sdesync at pass %u: expected %016llx got %016llx\n",
-                     ignore_checks ? "tav-headless: note: " : "", desync.pass,
-                     static_cast<unsigned long long>(desync.expected),
-                     static_cast<unsigned long long>(desync.got));
-        if (!recorded.version.empty() && recorded.version != TAV_VERSION) {
-            std::fprintf(stderr,
-                         "tav-headless: %s was recorded by TAV %s; this is TAV %s, "
-                         "which no longer plays that game the same\n",
-                         input.c_str(), recorded.version.c_str(), TAV_VERSION);
-        }
+        std::fprintf(stderr, "%s%s\n", ignore_checks ? "tav-headless: note: " : "",
+                     replay_desync_line(desync).c_str());
     }
     if (print_sfx) {
         for (const sim_sfx& s : sim_sfx_calls()) {

@@ -1,59 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The input script of tav-headless: one event a line, "K EVENT [ARGS]",
-// with the passes K in order. "K key NAME" presses a key, NAME being
-// escape, enter, backspace, tab or one character, after any of ctrl+,
-// alt+ (the left Alt), altgr+ and meta+; it types what it would on the
-// keyboard the game was made for. A recording (platform/common/recorder.h) is
-// such a script, with two more kinds of line: "K ticks N", the clock's
-// ticks in pass K where they were not one, and "K check HASH", the game's
-// checkpoint hash at the end of pass K, 16 hex digits. Its first comment,
-// "# TAV VERSION recording of DATE", names the version that recorded it.
+// The input script of tav-headless is the recording's format, which the
+// SDL game and the web page replay too (platform/common/script.h); here is
+// what the simulation does with it.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
-#include "platform/platform.h"
-
-// A key pressed, as a keyboard reports it (platform/common/keys.h): what it
-// types is common/'s to say, as on SDL and in the page.
-struct script_key {
-    uint8_t name;  // a key_name
-    uint32_t character;
-    uint8_t mods;
-};
-
-struct script_event {
-    uint32_t pass;
-    plat_msg msg;
-    bool is_key = false;  // then `key` stands in place of `msg`
-    script_key key{};
-};
-
-struct script_ticks {
-    uint32_t pass;
-    uint32_t ticks;
-};
-
-struct script_check {
-    uint32_t pass;
-    uint64_t hash;
-};
-
-struct script {
-    std::vector<script_event> events;
-    std::vector<script_ticks> ticks;
-    std::vector<script_check> checks;
-    std::string version;  // of the recording comment; empty without one
-};
-
-// Parses the whole script. On a malformed line returns false with `error`
-// saying which line and what is wrong.
-bool parse_script(const std::string& text, script* out, std::string* error);
-// The same, keeping only the events.
-bool parse_script(const std::string& text, std::vector<script_event>* out,
-                  std::string* error);
+#include "platform/common/script.h"
 
 // Hands one event of a script to the simulation for its pass.
 void script_post(const script_event& e);
