@@ -231,6 +231,10 @@ void replay_pass_end(uint32_t pass, uint64_t (*checkpoint)(), void (*pump)()) {
     player.stopped = steady::now();
     if (replay_verify(pass, checkpoint) < 0) desync(pass);
     update_title(pass);
+    if (player.fast && player.options.fast_yield && pass % player.options.fast_yield == 0) {
+        backend_wait_tick(pace);
+        forget_pace();
+    }
     // Paused, the clock's ticks only keep the window's input coming.
     while (player.paused && !player.ending) {
         while (pace.load() == 0) backend_wait_tick(pace);

@@ -33,6 +33,10 @@ struct replay_options {
     bool ignore_checks = false;  // a desync is a note on standard error
     bool timedemo = false;       // fast from the first pass to the last, no controls
     bool controls = true;        // Space, f, Escape and q are the viewer's
+    // Fast, every this many passes wait for the clock once: a back-end
+    // whose clock runs in its wait (the web page) gives the browser its
+    // turn there. 0: never.
+    uint32_t fast_yield = 0;
 };
 
 // Called by the back-end's entry before the game starts.

@@ -66,6 +66,7 @@ EM_JS(uint32_t, web_audio_cursor, (), { return tavPage.audioCursor() >>> 0; });
 EM_JS(void, web_check, (uint32_t pass, const char* hash), {
     tavPage.check(pass >>> 0, UTF8ToString(hash));
 });
+EM_JS(void, web_said, (const char* line), { tavPage.replaySaid(UTF8ToString(line)); });
 // clang-format on
 
 namespace {
@@ -93,6 +94,8 @@ void check_to_page(uint32_t pass, uint64_t hash) {
 }  // namespace
 
 void web_game_ended(int32_t code) { web_end(code); }
+
+void web_replay_said(const char* line) { web_said(line); }
 
 // ---- window and input ----------------------------------------------------------
 
