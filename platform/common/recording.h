@@ -15,3 +15,7 @@ bool recorder_open(const char* path, const char* about = nullptr);
 // Checkpoints without a file: `listener` gets every 60th pass's hash (the
 // web page shows them to its test).
 void recorder_on_check(void (*listener)(uint32_t pass, uint64_t hash));
+// `hook` runs once, at the end of the first pass after the player ship was
+// lost, once the recording has been written (the web page then offers it).
+// platform/common/window.cpp's plat_pass_end calls it.
+void recording_on_game_over(void (*hook)());

@@ -15,6 +15,7 @@
 #include "platform/common/pad.h"
 #include "platform/common/queue.h"
 #include "platform/common/recorder.h"
+#include "platform/common/recording.h"
 #include "platform/common/replay.h"
 #include "platform/common/services.h"
 #include "platform/platform.h"
@@ -26,6 +27,8 @@ bool window_open;
 // Calls of plat_peek_message: the passes of the frame loop, from 1, as a
 // recording and the headless back-end count them.
 uint32_t passes;
+void (*game_over_hook)();
+bool game_over_told;
 
 uint32_t client_point(int32_t x, int32_t y) {
     int32_t w = 0, h = 0;
@@ -93,6 +96,7 @@ void services_reset() {
     window_open = false;
     pad_reset();
     passes = 0;
+    game_over_told = false;
     queue_clear();
     recorder_reset();
     replay_reset();
@@ -130,7 +134,13 @@ bool common::plat_peek_message(plat_msg* out) {
 void common::plat_pass_end(uint64_t (*checkpoint)(), bool game_over) {
     recorder_threaded_pass_end(passes, checkpoint, game_over);
     if (replay_active()) replay_pass_end(passes, checkpoint, take_input);
+    if (game_over && !game_over_told) {
+        game_over_told = true;
+        if (game_over_hook) game_over_hook();
+    }
 }
+
+void recording_on_game_over(void (*hook)()) { game_over_hook = hook; }
 
 // The key presses became their characters as they were taken from the
 // back-end, so nothing remains to translate.

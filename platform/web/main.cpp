@@ -2,7 +2,8 @@
 // tav in a web page: the page calls main once the player has clicked, with
 // "--play FILE" when the player chose a recording to play (the page wrote
 // it into the module's files); otherwise the game is recorded into
-// /recording.txt, which the page offers once the game has ended.
+// /recording.txt, which the page offers at game over and once the game
+// has ended.
 
 #include <cstdio>
 #include <cstring>
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
         }
     } else {
         recorder_open(WEB_RECORDING, replay_data_line().c_str());
+        recording_on_game_over(web_game_over);
     }
     const int32_t code = WinMain(0, 0, "", 1);
     const std::string report = replay_report();

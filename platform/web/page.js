@@ -103,6 +103,7 @@ var tavPage = (function () {
   function offerRecording() {
     let data = null;
     try { data = FS.readFile('/recording.txt'); } catch (e) { return; }
+    if (download.href) URL.revokeObjectURL(download.href);
     const url = URL.createObjectURL(new Blob([data], { type: 'text/plain' }));
     download.href = url;
     download.download = 'tav-recording.txt';
@@ -552,6 +553,7 @@ var tavPage = (function () {
     clockStart() { clockStart = performance.now(); },
     clockStop() { clockStart = null; },
     waitTick, setPicture, present, replaySaid,
+    gameOver() { if (!replaying) offerRecording(); },
     audioOpen, audioRing, audioPlay, audioCursor,
     // Kept for the test page only: the release page would only pile them up.
     check(pass, hash) { if (hooks) test.checks.push([pass, hash]); },

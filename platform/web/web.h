@@ -13,3 +13,5 @@ void web_game_ended(int32_t code);
 // Called by main: a line about the recording played, which the page shows
 // with its end line.
 void web_replay_said(const char* line);
+// Called at game over: the page offers the recording so far.
+void web_game_over();

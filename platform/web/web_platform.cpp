@@ -67,6 +67,7 @@ EM_JS(void, web_check, (uint32_t pass, const char* hash), {
     tavPage.check(pass >>> 0, UTF8ToString(hash));
 });
 EM_JS(void, web_said, (const char* line), { tavPage.replaySaid(UTF8ToString(line)); });
+EM_JS(void, web_over, (), { tavPage.gameOver(); });
 // clang-format on
 
 namespace {
@@ -96,6 +97,8 @@ void check_to_page(uint32_t pass, uint64_t hash) {
 void web_game_ended(int32_t code) { web_end(code); }
 
 void web_replay_said(const char* line) { web_said(line); }
+
+void web_game_over() { web_over(); }
 
 // ---- window and input ----------------------------------------------------------
 
