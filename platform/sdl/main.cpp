@@ -13,7 +13,6 @@
 #include "platform/common/replay.h"
 #include "platform/common/replay_checks.h"
 #include "platform/common/script.h"
-#include "platform/common/stdio_file.h"
 #include "platform/sdl/options.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -26,18 +25,8 @@ namespace {
 // The recording to replay, read before anything starts: a file that
 // cannot be read or is damaged is told, and nothing starts (exit code 2).
 bool read_recording(const std::string& path, script* out) {
-    std::FILE* in = stdio_file_open(path.c_str());
-    if (!in) {
-        std::fprintf(stderr, "tav: %s: cannot read\n", path.c_str());
-        return false;
-    }
-    std::string text;
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, n);
-    std::fclose(in);
     std::string error;
-    if (!parse_script(text, out, &error)) {
+    if (!read_script_file(path.c_str(), out, &error)) {
         std::fprintf(stderr, "tav: %s: %s\n", path.c_str(), error.c_str());
         return false;
     }

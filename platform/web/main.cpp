@@ -19,16 +19,9 @@
 namespace {
 
 bool start_replay(const char* path) {
-    std::FILE* in = std::fopen(path, "rb");
-    if (!in) return false;
-    std::string text;
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, n);
-    std::fclose(in);
     script recording;
     std::string error;
-    if (!parse_script(text, &recording, &error)) {
+    if (!read_script_file(path, &recording, &error)) {
         web_replay_said(("this is not a recording the game can play: " + error).c_str());
         return false;
     }
