@@ -26,3 +26,5 @@ uint32_t audio_ring_cursor();
 // fast: the output plays silence and the cursor stands, so that the pump
 // writes nothing ahead and the music goes on where it stood.
 void audio_ring_hold(bool hold);
+// Called by a back-end that plays the ring its own way (the web page).
+bool audio_ring_held();

@@ -18,4 +18,4 @@ void recorder_on_check(void (*listener)(uint32_t pass, uint64_t hash));
 // `hook` runs once, at the end of the first pass after the player ship was
 // lost, once the recording has been written (the web page then offers it).
 // platform/common/window.cpp's plat_pass_end calls it.
-void recording_on_game_over(void (*hook)());
+void recorder_on_game_over(void (*hook)());

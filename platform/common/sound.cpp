@@ -119,6 +119,8 @@ uint32_t audio_ring_cursor() { return cursor.load(std::memory_order_acquire); }
 
 void audio_ring_hold(bool hold) { held.store(hold, std::memory_order_relaxed); }
 
+bool audio_ring_held() { return held.load(std::memory_order_relaxed); }
+
 int32_t common::plat_ds_create() {
     has_output = backend_audio_probe();
     return has_output ? PLAT_OK : DSERR_NODRIVER;

@@ -140,7 +140,7 @@ void common::plat_pass_end(uint64_t (*checkpoint)(), bool game_over) {
     }
 }
 
-void recording_on_game_over(void (*hook)()) { game_over_hook = hook; }
+void recorder_on_game_over(void (*hook)()) { game_over_hook = hook; }
 
 // The key presses became their characters as they were taken from the
 // back-end, so nothing remains to translate.

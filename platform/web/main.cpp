@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         }
     } else {
         recorder_open(WEB_RECORDING, replay_data_line().c_str());
-        recording_on_game_over(web_game_over);
+        recorder_on_game_over(web_game_over);
     }
     const int32_t code = WinMain(0, 0, "", 1);
     const std::string report = replay_report();

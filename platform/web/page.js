@@ -400,6 +400,7 @@ var tavPage = (function () {
   let audio = null;
   let ring = null;
   let playing = false;
+  let held = false;  // a replay paused or fast: silence, the cursor stands
   let cursor = 0;  // in ring samples, with a fraction when the rates differ
 
   function audioStart() {
@@ -422,7 +423,7 @@ var tavPage = (function () {
   // Unsigned 8-bit samples around 128 to floats around 0.
   function play(e) {
     const out = e.outputBuffer.getChannelData(0);
-    if (!playing || !ring) {
+    if (!playing || !ring || held) {
       out.fill(0);
       return;
     }
@@ -447,6 +448,7 @@ var tavPage = (function () {
   }
   function audioPlay() { cursor = 0; playing = true; }
   function audioCursor() { return cursor | 0; }
+  function audioHold(hold) { held = hold; }
 
   // ---- boxes -------------------------------------------------------------------
 
@@ -554,7 +556,7 @@ var tavPage = (function () {
     clockStop() { clockStart = null; },
     waitTick, setPicture, present, replaySaid,
     gameOver() { if (!replaying) offerRecording(); },
-    audioOpen, audioRing, audioPlay, audioCursor,
+    audioOpen, audioRing, audioPlay, audioCursor, audioHold,
     // Kept for the test page only: the release page would only pile them up.
     check(pass, hash) { if (hooks) test.checks.push([pass, hash]); },
   };

@@ -717,6 +717,43 @@ DOWNLOAD_SCRIPT = "61 move 200 300\n70 down\n131 move 420 200\n200 up\n261 move 
 DOWNLOAD_KEY_PASS = 300
 
 
+# The ship left where the starting click put it is lost before this pass.
+GAME_OVER_BY = 2600
+
+
+def headless_replays(args, checks, what, text, name):
+    """tav-headless replays a recording with every checkpoint matching."""
+    path = os.path.join(args.work, name)
+    with open(path, "w") as f:
+        f.write(text)
+    passes = [int(w[1]) for w in (line.split() for line in text.splitlines())
+              if len(w) > 2 and w[0] == "#" and w[2].startswith("passes")]
+    frames_n = (passes[0] if passes else 0) + 1
+    r = subprocess.run([args.headless, "--frames", str(frames_n), "--input", path],
+                       cwd=args.game, capture_output=True, text=True, timeout=300)
+    checks.check(bool(passes) and r.returncode == 0 and "desync" not in r.stderr and
+                 "was recorded" not in r.stderr,
+                 what + ": tav-headless replays it with every checkpoint matching",
+                 "exit code %d: %s" % (r.returncode, r.stderr))
+
+
+def recording_at_game_over(args, browser, checks, url):
+    """At game over the page offers the recording so far while the game
+    runs on behind its overlay."""
+    what = "the recording at game over"
+    start_page(browser, checks, url, what)
+    state = frames(browser, GAME_OVER_BY)
+    if not checks.check(state["recording"] is not None and state["ended"] is None,
+                        what + ": offered while the game runs on", str(state)):
+        return
+    text = browser.evaluate("fetch(tavTest.state().recording).then((r) => r.text())")
+    checks.check(len(script_checks(text)) >= 30, what + ": it holds the checkpoints",
+                 text[:2000])
+    headless_replays(args, checks, what, text, "game-over.txt")
+    browser.key("q", "q", "KeyQ", 81)
+    frames(browser, 5)
+
+
 def recording_download(args, browser, checks, url, work):
     """A game played on the page is offered as a download once it has
     ended, and tav-headless replays that recording with every checkpoint
@@ -735,18 +772,11 @@ def recording_download(args, browser, checks, url, work):
                              "document.getElementById('download').download")
     checks.check(shown == "tav-recording.txt", what + ": as a link to download", str(shown))
     text = browser.evaluate("fetch(tavTest.state().recording).then((r) => r.text())")
-    path = os.path.join(work, "downloaded.txt")
-    with open(path, "w") as f:
-        f.write(text)
     wanted = script_checks(text)
     checks.check(len(wanted) == DOWNLOAD_KEY_PASS // 60 and "\n# data nur.rhf " in text and
                  "\n%d char 113\n" % DOWNLOAD_KEY_PASS in text,
                  what + ": it holds the checkpoints, the data and the key", text[:2000])
-    r = subprocess.run([args.headless, "--frames", str(DOWNLOAD_KEY_PASS + 1), "--input", path],
-                       cwd=args.game, capture_output=True, text=True, timeout=300)
-    checks.check(r.returncode == 0 and "desync" not in r.stderr and "was recorded" not in r.stderr,
-                 what + ": tav-headless replays it with every checkpoint matching",
-                 "exit code %d: %s" % (r.returncode, r.stderr))
+    headless_replays(args, checks, what, text, "downloaded.txt")
 
 
 def pick(browser, path):
@@ -950,6 +980,7 @@ def screenshot(args):
 def run(args):
     checks = Checks()
     work = tempfile.mkdtemp(prefix="tav-web-check-")
+    args.work = work
     out = args.out or work
     os.makedirs(out, exist_ok=True)
 
@@ -995,6 +1026,7 @@ def run(args):
         fingers(args, browser, checks, url, out, work)
         demo(args, browser, checks, url, out, work)
         recording_download(args, browser, checks, url, work)
+        recording_at_game_over(args, browser, checks, url)
         picked_replay(args, browser, checks, url, work)
         if args.tool and args.content:
             sound(args, browser, checks, url, work)
