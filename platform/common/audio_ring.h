@@ -22,3 +22,9 @@ constexpr uint32_t AUDIO_PLAY_STEP = 512;
 void audio_ring_play(uint8_t* out, uint32_t len);
 // Called by the back-end's backend_audio_position, from any thread.
 uint32_t audio_ring_cursor();
+// Called by a replay (platform/common/replay.h) while it pauses or runs
+// fast: the output plays silence and the cursor stands, so that the pump
+// writes nothing ahead and the music goes on where it stood.
+void audio_ring_hold(bool hold);
+// Called by a back-end that plays the ring its own way (the web page).
+bool audio_ring_held();

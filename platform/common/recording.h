@@ -21,3 +21,7 @@ void recorder_on_check(void (*listener)(uint32_t pass, uint64_t hash));
 // recording failed, now or before (said once, on standard error); true
 // when all was written or nothing was recorded. Later calls give the same.
 bool recorder_flush();
+// `hook` runs once, at the end of the first pass after the player ship was
+// lost, once the recording has been written (the web page then offers it).
+// platform/common/window.cpp's plat_pass_end calls it.
+void recorder_on_game_over(void (*hook)());

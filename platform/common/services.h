@@ -44,3 +44,6 @@ void sound_set_ring_bytes(uint32_t bytes);
 // Everything in common/ back to its start-up state: no window, display,
 // sound buffer or clock, an empty queue, no recording.
 void services_reset();
+// Called by a replay (platform/common/replay.h): runs the game's tick once,
+// on the caller's thread, while the clock's ticks only pace it.
+void timer_run_game_tick();

@@ -38,6 +38,7 @@ std::mutex ring_lock;  // held from plat_ds_lock to plat_ds_unlock
 std::atomic<uint32_t> cursor;
 uint32_t locked_offset;
 bool has_output;
+std::atomic<bool> held{false};
 
 struct play_check {
     bool on = false;
@@ -94,6 +95,10 @@ void sound_services_reset() {
 // Each step ends at a multiple of AUDIO_PLAY_STEP, so no step runs over a
 // block's end.
 void audio_ring_play(uint8_t* out, uint32_t len) {
+    if (held.load(std::memory_order_relaxed)) {
+        std::memset(out, 128, len);
+        return;
+    }
     std::lock_guard<std::mutex> hold(ring_lock);
     uint32_t at = cursor.load(std::memory_order_relaxed);
     const uint32_t size = static_cast<uint32_t>(ring.size());
@@ -111,6 +116,10 @@ void audio_ring_play(uint8_t* out, uint32_t len) {
 }
 
 uint32_t audio_ring_cursor() { return cursor.load(std::memory_order_acquire); }
+
+void audio_ring_hold(bool hold) { held.store(hold, std::memory_order_relaxed); }
+
+bool audio_ring_held() { return held.load(std::memory_order_relaxed); }
 
 int32_t common::plat_ds_create() {
     has_output = backend_audio_probe();

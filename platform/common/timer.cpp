@@ -8,6 +8,7 @@
 #include "platform/common/backend.h"
 #include "platform/common/checked.h"
 #include "platform/common/recorder.h"
+#include "platform/common/replay.h"
 #include "platform/common/services.h"
 #include "platform/platform.h"
 
@@ -20,7 +21,13 @@ bool running;
 
 // Through the recorder's gate: while a recording runs, no tick lands in
 // the part of a pass between its end and the wait for the clock.
-void tick() { recorder_run_tick(timer_proc, TIMER_ID, timer_user); }
+void tick() {
+    if (replay_active()) {
+        replay_clock_tick();
+        return;
+    }
+    recorder_run_tick(timer_proc, TIMER_ID, timer_user);
+}
 
 }  // namespace
 
@@ -58,7 +65,13 @@ void timer_services_reset() {
     running = false;
 }
 
+void timer_run_game_tick() { timer_proc(TIMER_ID, 0, timer_user, 0, 0); }
+
 void plat_wait_tick(const std::atomic<uint8_t>& ready) {
+    if (replay_active()) {
+        replay_wait_tick(ready);
+        return;
+    }
     recorder_gate_open();
     backend_wait_tick(ready);
 }

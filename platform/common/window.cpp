@@ -15,6 +15,8 @@
 #include "platform/common/pad.h"
 #include "platform/common/queue.h"
 #include "platform/common/recorder.h"
+#include "platform/common/recording.h"
+#include "platform/common/replay.h"
 #include "platform/common/services.h"
 #include "platform/platform.h"
 
@@ -25,6 +27,8 @@ bool window_open;
 // Calls of plat_peek_message: the passes of the frame loop, from 1, as a
 // recording and the headless back-end count them.
 uint32_t passes;
+void (*game_over_hook)();
+bool game_over_told;
 
 uint32_t client_point(int32_t x, int32_t y) {
     int32_t w = 0, h = 0;
@@ -32,8 +36,10 @@ uint32_t client_point(int32_t x, int32_t y) {
     return fit_client_lparam(fit_picture(w, h), x, y);
 }
 
+// While a recording plays, the player's input is the viewer's.
 void post(uint32_t message, uint32_t wparam, uint32_t lparam) {
-    queue_post(plat_msg{THE_WINDOW, message, wparam, lparam});
+    const plat_msg msg{THE_WINDOW, message, wparam, lparam};
+    if (!replay_player_message(msg)) queue_post(msg);
 }
 
 void translate(const backend_event& e) {
@@ -74,6 +80,11 @@ void translate(const backend_event& e) {
     }
 }
 
+void take_input() {
+    backend_event e;
+    while (backend_next_event(&e)) translate(e);
+}
+
 }  // namespace
 
 bool window_is_open() { return window_open; }
@@ -85,8 +96,10 @@ void services_reset() {
     window_open = false;
     pad_reset();
     passes = 0;
+    game_over_told = false;
     queue_clear();
     recorder_reset();
+    replay_reset();
     display_services_reset();
     sound_services_reset();
     timer_services_reset();
@@ -110,9 +123,9 @@ void plat_show_cursor(bool show) { backend_show_cursor(show); }
 // queue, or dropped as unmoved, never reach it.
 bool common::plat_peek_message(plat_msg* out) {
     window_begin_pass();
-    backend_event e;
-    while (backend_next_event(&e)) translate(e);
+    take_input();
     pad_pass(post);
+    replay_post_due(passes);
     if (!queue_take(out)) return false;
     recorder_take(passes, *out);
     return true;
@@ -120,7 +133,14 @@ bool common::plat_peek_message(plat_msg* out) {
 
 void common::plat_pass_end(uint64_t (*checkpoint)(), bool game_over) {
     recorder_threaded_pass_end(passes, checkpoint, game_over);
+    if (replay_active()) replay_pass_end(passes, checkpoint, take_input);
+    if (game_over && !game_over_told) {
+        game_over_told = true;
+        if (game_over_hook) game_over_hook();
+    }
 }
+
+void recorder_on_game_over(void (*hook)()) { game_over_hook = hook; }
 
 // The key presses became their characters as they were taken from the
 // back-end, so nothing remains to translate.

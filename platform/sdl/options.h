@@ -11,6 +11,9 @@ struct sdl_options {
     bool window = false;    // --window: start in a window, not full screen
     bool no_sound = false;  // --no-sound: SDL's silent output, no boxes
     std::string record;     // --record FILE: where the input played goes
+    std::string play;       // --play FILE: the recording to replay
+    bool timedemo = false;  // --timedemo: the replay as fast as it goes, timed
+    bool ignore_checks = false;  // --ignore-checks: a replay plays on past a desync
 };
 
 // What main.cpp parsed; the back-end reads it when it opens the window and

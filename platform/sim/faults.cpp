@@ -194,17 +194,10 @@ void plat_pass_end(uint64_t (*checkpoint)(), bool game_over) {
     }
     st->ticks_at_pass_end = st->ticks;
     common::plat_pass_end(checkpoint, game_over);
-    const auto expected = st->checks.find(pass);
     // Where the limit's quit took the place of the recorded message, the
     // pass is not the one recorded.
-    if (expected == st->checks.end() || st->limit_displaced) return;
-    const uint64_t got = checkpoint();
-    if (got == expected->second) {
-        ++st->checks_passed;
-        return;
-    }
-    if (st->desync.pass == 0) st->desync = sim_desync{pass, expected->second, got};
-    if (st->stop_at_desync) throw sim_exit{3};
+    if (st->limit_displaced) return;
+    if (replay_verify(pass, checkpoint) < 0 && st->stop_at_desync) throw sim_exit{3};
 }
 
 // ---- display -----------------------------------------------------------------

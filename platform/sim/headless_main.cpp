@@ -32,7 +32,7 @@
 #include "platform/common/queue.h"
 #include "platform/common/recorder.h"
 #include "platform/common/recording.h"
-#include "platform/common/stdio_file.h"
+#include "platform/common/replay_checks.h"
 #include "platform/sim/image_out.h"
 #include "platform/sim/script.h"
 #include "platform/sim/sim.h"
@@ -179,18 +179,14 @@ int main(int argc, char** argv) {
     }
 
     if (!input.empty()) {
-        std::FILE* in = stdio_file_open(input.c_str());
-        if (!in) {
-            std::fprintf(stderr, "tav-headless: %s: cannot read\n", input.c_str());
-            return 2;
-        }
         std::string error;
-        const bool parsed = parse_script_file(in, &recorded, &error);
-        std::fclose(in);
-        if (!parsed) {
+        if (!read_script_file(input.c_str(), &recorded, &error)) {
             std::fprintf(stderr, "tav-headless: %s: %s\n", input.c_str(), error.c_str());
             return 2;
         }
+        // Said before the start: a desync that follows is then no surprise.
+        const std::string difference = replay_difference(recorded, input, "tav-headless");
+        if (!difference.empty()) std::fprintf(stderr, "%s\n", difference.c_str());
     }
     // A WAV file holds at most 4 GiB: a run that could write more is
     // refused before it starts, not found cut after hours.
@@ -219,7 +215,7 @@ int main(int argc, char** argv) {
     recorded.checks = {};
     queue_quit_on_signals();
 
-    if (!record.empty() && !recorder_open(record.c_str(), nullptr, "tav-headless")) {
+    if (!record.empty() && !recorder_open(record.c_str(), replay_data_line().c_str(), "tav-headless")) {
         std::fprintf(stderr, "tav-headless: %s: cannot write (%s)\n", record.c_str(),
                      std::strerror(errno));
         return 2;
@@ -265,16 +261,8 @@ int main(int argc, char** argv) {
     const bool recorded_ok = recorder_flush();
     const sim_desync& desync = sim_first_desync();
     if (desync.pass) {
-        std::fprintf(stderr, "%sdesync at pass %u: expected %016llx got %016llx\n",
-                     ignore_checks ? "tav-headless: note: " : "", desync.pass,
-                     static_cast<unsigned long long>(desync.expected),
-                     static_cast<unsigned long long>(desync.got));
-        if (!recorded.version.empty() && recorded.version != TAV_VERSION) {
-            std::fprintf(stderr,
-                         "tav-headless: %s was recorded by TAV %s; this is TAV %s, "
-                         "which no longer plays that game the same\n",
-                         input.c_str(), script_shown(recorded.version).c_str(), TAV_VERSION);
-        }
+        std::fprintf(stderr, "%s%s\n", ignore_checks ? "tav-headless: note: " : "",
+                     replay_desync_line(desync).c_str());
     }
     if (print_sfx) {
         for (const sim_sfx& s : sim_sfx_calls()) {

@@ -72,6 +72,7 @@ void sim_reset() {
     delete st;
     st = new sim_state;
     services_reset();
+    replay_checks_reset();
     display_set_memory(st->pitch, SCREEN_FILL);
     sound_set_ring_bytes(DEFAULT_SOUND_BYTES);
 }
@@ -109,9 +110,9 @@ void sim_pace_ticks(uint32_t pass, uint32_t ticks) {
     st->paced = true;
     st->paces[pass] = ticks;
 }
-void sim_expect_check(uint32_t pass, uint64_t hash) { st->checks[pass] = hash; }
-const sim_desync& sim_first_desync() { return st->desync; }
-uint32_t sim_checks_passed() { return st->checks_passed; }
+void sim_expect_check(uint32_t pass, uint64_t hash) { replay_expect_check(pass, hash); }
+const sim_desync& sim_first_desync() { return replay_first_desync(); }
+uint32_t sim_checks_passed() { return replay_checks_passed(); }
 void sim_stop_at_desync(bool stop) { st->stop_at_desync = stop; }
 void sim_post(const plat_msg& msg) { queue_post(msg); }
 void sim_on_frame(std::function<void(uint32_t)> hook) { st->frame_hook = std::move(hook); }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/replay_checks.h"
 #include "platform/platform.h"
 
 enum class sim_op : uint8_t {
@@ -111,12 +112,9 @@ void sim_key_at(uint32_t pass, uint8_t key, uint32_t character, uint8_t mods = 0
 void sim_pace_ticks(uint32_t pass, uint32_t ticks);
 // At the end of pass `pass` the game's checkpoint hash must be `hash`.
 void sim_expect_check(uint32_t pass, uint64_t hash);
-// The first check that failed; pass 0 while none has.
-struct sim_desync {
-    uint32_t pass = 0;
-    uint64_t expected = 0;
-    uint64_t got = 0;
-};
+// The first check that failed; pass 0 while none has. The checks are
+// every replay's (platform/common/replay_checks.h).
+using sim_desync = replay_desync;
 const sim_desync& sim_first_desync();
 uint32_t sim_checks_passed();
 // True (the default): the first failed check ends the run, and sim_run

@@ -50,9 +50,6 @@ struct sim_state {
     bool paced = false;
     std::map<uint32_t, uint32_t> paces;  // pass -> ticks, where not 1
     uint32_t ticks_at_pass_end = 0;
-    std::map<uint32_t, uint64_t> checks;
-    sim_desync desync;
-    uint32_t checks_passed = 0;
     bool stop_at_desync = true;
     std::vector<uint8_t> audio;
     uint32_t audio_written = 0;  // counted even where the blocks are not kept

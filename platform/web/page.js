@@ -7,6 +7,11 @@
 // game takes once a frame; the picture and the sound ring are read straight
 // out of the module's memory.
 //
+// A game played here is recorded; once it has ended the page offers the
+// recording as a download (the format that tav-headless and tav --play
+// replay). The page also plays a recording that the player picks from
+// their own files, never one that its address names.
+//
 // The page obeys nothing in its address. The browser test builds a page of
 // its own (the web build's test page) that loads page_test.js first: that
 // script alone sets window.tavTestHooks, through which it steps the clock,
@@ -32,12 +37,16 @@ var tavPage = (function () {
   const el = (id) => document.getElementById(id);
   const stage = el('stage'), canvas = el('screen'), line = el('line');
   const boxes = el('boxes'), fullButton = el('full');
+  const pickButton = el('pick'), picker = el('picker'), download = el('download');
+  const note = el('note');
   const ctx = canvas.getContext('2d', { alpha: false });
 
   let ready = false;     // the module and its files are loaded
   let running = false;   // main has been called and has not returned
   let boxOpen = false;
   let image = null;
+  let replaying = false;  // the game plays a recording the player chose
+  let said = '';          // what the game said of that recording
 
   // ---- start and end -------------------------------------------------------
 
@@ -47,17 +56,59 @@ var tavPage = (function () {
     line.classList.toggle('clickable', !!clickable);
   }
 
-  function start() {
+  // `recording`, when given, is the text of a recording to play.
+  function start(recording) {
     if (test.started || !ready) return;
     say('');
-    if (!(hooks && hooks.noSound)) audioStart();
+    pickButton.hidden = true;
+    if (!(hooks && hooks.noSound) && !audio) audioStart();
     running = true;
+    replaying = recording !== undefined;
     // The ship goes where the pointer of the starting click stands, not
-    // to the corner until the pointer moves.
-    if (pointerSeen) post(MOVE, 0, lastX, lastY);
+    // to the corner until the pointer moves (a recording has its own).
+    if (pointerSeen && !replaying) post(MOVE, 0, lastX, lastY);
     test.started = true;
     const before = hooks ? hooks.beforeStart(FS) : Promise.resolve();
-    before.then(() => Module.callMain([]));
+    before.then(() => {
+      if (!replaying) return Module.callMain([]);
+      FS.writeFile('/replay.txt', recording);
+      return Module.callMain(['--play', '/replay.txt']);
+    });
+  }
+
+  // The player's own file, through the browser's picker. The click on the
+  // button is the gesture that lets the sound start.
+  function pickRecording(e) {
+    e.stopPropagation();
+    if (test.started || !ready) return;
+    if (!(hooks && hooks.noSound) && !audio) audioStart();
+    picker.click();
+  }
+  function recordingPicked() {
+    const file = picker.files && picker.files[0];
+    if (!file) return;
+    file.text().then((text) => start(text));
+  }
+  pickButton.addEventListener('click', pickRecording);
+  picker.addEventListener('change', recordingPicked);
+
+  function replaySaid(text) {
+    said = text;
+    test.said.push(text);
+    note.textContent = text;
+    note.hidden = false;
+  }
+
+  // The recording of the game just ended, from the module's files.
+  function offerRecording() {
+    let data = null;
+    try { data = FS.readFile('/recording.txt'); } catch (e) { return; }
+    if (download.href) URL.revokeObjectURL(download.href);
+    const url = URL.createObjectURL(new Blob([data], { type: 'text/plain' }));
+    download.href = url;
+    download.download = 'tav-recording.txt';
+    download.hidden = false;
+    test.recording = url;
   }
 
   // ---- input -----------------------------------------------------------------
@@ -96,7 +147,8 @@ var tavPage = (function () {
   // is read as a move and a change of buttons. The page's own controls
   // (the full-screen button, the boxes) are not the game's.
   function pointer(e) {
-    if (e.target === fullButton || boxes.contains(e.target)) return;
+    if (e.target === fullButton || e.target === pickButton || e.target === download ||
+        boxes.contains(e.target)) return;
     // A finger plays through the touch events below.
     if (e.pointerType === 'touch') return;
     const r = canvas.getBoundingClientRect();
@@ -171,7 +223,8 @@ var tavPage = (function () {
   }
 
   function touch(e) {
-    if (e.target === fullButton || boxes.contains(e.target)) return;
+    if (e.target === fullButton || e.target === pickButton || e.target === download ||
+        boxes.contains(e.target)) return;
     e.preventDefault();
     if (!running) {
       // The first touch starts the game as the first click does, with the
@@ -266,7 +319,9 @@ var tavPage = (function () {
     }
   }
   fullButton.addEventListener('click', toggleFullScreen);
-  stage.addEventListener('click', (e) => { if (e.target !== fullButton) start(); });
+  stage.addEventListener('click', (e) => {
+    if (e.target !== fullButton && e.target !== pickButton && e.target !== download) start();
+  });
 
   // ---- clock -----------------------------------------------------------------
 
@@ -345,6 +400,7 @@ var tavPage = (function () {
   let audio = null;
   let ring = null;
   let playing = false;
+  let held = false;  // a replay paused or fast: silence, the cursor stands
   let cursor = 0;  // in ring samples, with a fraction when the rates differ
 
   function audioStart() {
@@ -367,7 +423,7 @@ var tavPage = (function () {
   // Unsigned 8-bit samples around 128 to floats around 0.
   function play(e) {
     const out = e.outputBuffer.getChannelData(0);
-    if (!playing || !ring) {
+    if (!playing || !ring || held) {
       out.fill(0);
       return;
     }
@@ -392,6 +448,7 @@ var tavPage = (function () {
   }
   function audioPlay() { cursor = 0; playing = true; }
   function audioCursor() { return cursor | 0; }
+  function audioHold(hold) { held = hold; }
 
   // ---- boxes -------------------------------------------------------------------
 
@@ -426,7 +483,15 @@ var tavPage = (function () {
     playing = false;
     if (audio) audio.suspend();
     showCursor(true);
-    say('game over, reload to play again');
+    if (!replaying) {
+      say('game over, reload to play again');
+      offerRecording();
+    } else if (code === 3) {
+      say('desync: the game played otherwise than the recording (the box said where), ' +
+          'reload to play again');
+    } else {
+      say((said || 'the recording has been played') + ', reload to play again');
+    }
     test.ended = code;
     test.idle();
   }
@@ -441,7 +506,7 @@ var tavPage = (function () {
   // hooks.attach; the page itself only keeps them.
   const test = {
     started: false, ended: null, shown: 0, boxes: [], played: 0, loud: 0,
-    audio: null, checks: [],
+    audio: null, checks: [], said: [], recording: null,
     waitTick(ran) { return hooks.waitTick(ran); },
     idle() { if (hooks) hooks.idle(); },
   };
@@ -473,6 +538,7 @@ var tavPage = (function () {
     onRuntimeInitialized() {
       ready = true;
       say('click to start', true);
+      pickButton.hidden = false;
     },
     onAbort(what) {
       running = false;
@@ -488,8 +554,9 @@ var tavPage = (function () {
     showCursor, takeInput, messageBox, end,
     clockStart() { clockStart = performance.now(); },
     clockStop() { clockStart = null; },
-    waitTick, setPicture, present,
-    audioOpen, audioRing, audioPlay, audioCursor,
+    waitTick, setPicture, present, replaySaid,
+    gameOver() { if (!replaying) offerRecording(); },
+    audioOpen, audioRing, audioPlay, audioCursor, audioHold,
     // Kept for the test page only: the release page would only pile them up.
     check(pass, hash) { if (hooks) test.checks.push([pass, hash]); },
   };

@@ -74,6 +74,7 @@
         audio: test.audio ? test.audio.state : 'none',
         rate: test.audio ? test.audio.sampleRate : 0,
         line: page.line.hidden ? '' : page.line.textContent,
+        said: test.said, recording: test.recording,
       };
     },
     // The box on top, with the middle of its OK button; null when none.

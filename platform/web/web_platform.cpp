@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/common/audio_ring.h"
 #include "platform/common/backend.h"
 #include "platform/common/recording.h"
 #include "platform/web/web.h"
@@ -66,6 +67,9 @@ EM_JS(uint32_t, web_audio_cursor, (), { return tavPage.audioCursor() >>> 0; });
 EM_JS(void, web_check, (uint32_t pass, const char* hash), {
     tavPage.check(pass >>> 0, UTF8ToString(hash));
 });
+EM_JS(void, web_said, (const char* line), { tavPage.replaySaid(UTF8ToString(line)); });
+EM_JS(void, web_over, (), { tavPage.gameOver(); });
+EM_JS(void, web_audio_hold, (int32_t hold), { tavPage.audioHold(hold != 0); });
 // clang-format on
 
 namespace {
@@ -93,6 +97,10 @@ void check_to_page(uint32_t pass, uint64_t hash) {
 }  // namespace
 
 void web_game_ended(int32_t code) { web_end(code); }
+
+void web_replay_said(const char* line) { web_said(line); }
+
+void web_game_over() { web_over(); }
 
 // ---- window and input ----------------------------------------------------------
 
@@ -219,6 +227,9 @@ void backend_stop_ticks() {
 // takes its input, plays its sound and shows its canvas even when the game
 // cannot keep up with the clock.
 void backend_wait_tick(const std::atomic<uint8_t>& ready) {
+    // A replay paused or running fast holds the sound (replay.h); the page
+    // plays the ring itself, so it is told here, where the game waits.
+    web_audio_hold(audio_ring_held() ? 1 : 0);
     for (;;) {
         const uint32_t due = web_wait_tick(ticks_run);
         while (tick_proc && ticks_run != due) {

@@ -210,6 +210,69 @@ TEST_F(headless_test, a_replay_that_drifts_stops_at_the_check_after_the_change) 
     EXPECT_EQ(odd.output.find('\x1b'), std::string::npos) << odd.output;
 }
 
+// A recording names the data it was played with; a replay against other
+// data or from another version says so in one line before the start, and
+// plays. One without those lines (older recordings, scripts) says nothing.
+TEST_F(headless_test, a_recording_of_other_data_or_version_is_told_then_played) {
+    install(minimal_game());
+    const std::string input = "2 move 100 200\n3 down\n70 move 300 100\n";
+    write_file("input.txt", bytes(input.begin(), input.end()));
+    ASSERT_EQ(headless("--frames 130 --input input.txt --record rec.txt").exit_code, 0);
+    const bytes recorded = read_file("rec.txt");
+    const std::string text(recorded.begin(), recorded.end());
+    const size_t data = text.find("\n# data nur.rhf ");
+    ASSERT_NE(data, std::string::npos) << text;
+    const std::string line = text.substr(data + 1, text.find('\n', data + 1) - data - 1);
+    // Eight hex digits a file.
+    ASSERT_EQ(line.size(), std::string("# data nur.rhf 01234567 output.vrk 01234567").size())
+        << line;
+    const std::string version_line = "# TAV " TAV_VERSION " ";
+
+    struct row {
+        const char* what;
+        std::string from, to;  // in the recording
+        bool other_archive;    // and another nur.rhf in the folder
+        const char* says;      // "" for nothing
+    };
+    const row rows[] = {
+        {"the same", "", "", false, ""},
+        {"other archive", "", "", true, "was recorded with another nur.rhf; this is TAV "},
+        {"other music", " output.vrk ", " output.vrk f", false,
+         "was recorded with another output.vrk; this is TAV "},
+        {"other version", version_line, "# TAV 0.0.1 ", false,
+         "rec2.txt was recorded by TAV 0.0.1; this is TAV " TAV_VERSION " with the data here"},
+        {"version and archive", version_line, "# TAV 0.0.1 ", true,
+         "was recorded by TAV 0.0.1 with another nur.rhf; this is"},
+        {"no data line", line + "\n", "", true, ""},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::string t = text;
+        if (!r.from.empty()) t.replace(t.find(r.from), r.from.size(), r.to);
+        write_file("rec2.txt", bytes(t.begin(), t.end()));
+        if (r.other_archive) {
+            std::vector<archive_item> items = minimal_game();
+            items.push_back({"EXTRA.HPX", solid_image(4, 4, 1)});
+            install(items);
+        } else {
+            install(minimal_game());
+        }
+        const process_result p = headless("--frames 130 --no-sound --input rec2.txt");
+        const std::string says = r.says;
+        if (says.empty()) {
+            EXPECT_EQ(p.output.find("was recorded"), std::string::npos) << p.output;
+            continue;
+        }
+        const size_t at = p.output.find(says);
+        ASSERT_NE(at, std::string::npos) << p.output;
+        EXPECT_EQ(p.output.rfind("tav-headless: ", at), p.output.rfind('\n', at) + 1)
+            << "one line of its own\n" << p.output;
+        // Before the start, and then the game plays.
+        EXPECT_LT(at, p.output.find("rhf_load")) << p.output;
+        EXPECT_NE(p.output.find("mem_alloc succesful"), std::string::npos) << p.output;
+    }
+}
+
 TEST_F(headless_test, shot_is_the_screen_through_the_palette) {
     install(minimal_game());
     const process_result r = headless("--frames 3 --no-sound --shot 2:s.png");

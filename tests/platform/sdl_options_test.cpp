@@ -47,6 +47,8 @@ TEST(sdl_options, each_option_sets_what_it_says) {
         std::vector<std::string> args;
         bool window, no_sound;
         const char* record;
+        const char* play = "";
+        bool timedemo = false, ignore_checks = false;
     };
     const row rows[] = {
         {{}, false, false, ""},
@@ -58,6 +60,9 @@ TEST(sdl_options, each_option_sets_what_it_says) {
         {{"--record=run.txt"}, false, false, "run.txt"},
         {{"--record=--odd.txt"}, false, false, "--odd.txt"},
         {{"--record", "-"}, false, false, "-"},
+        {{"--play", "game.txt", "--window"}, true, false, "", "game.txt"},
+        {{"--play=game.txt", "--timedemo"}, false, false, "", "game.txt", true},
+        {{"--ignore-checks", "--play", "g.txt"}, false, false, "", "g.txt", false, true},
     };
     for (const row& r : rows) {
         const parsed p = parse(r.args);
@@ -66,6 +71,9 @@ TEST(sdl_options, each_option_sets_what_it_says) {
         EXPECT_EQ(p.o.window, r.window) << what;
         EXPECT_EQ(p.o.no_sound, r.no_sound) << what;
         EXPECT_EQ(p.o.record, r.record) << what;
+        EXPECT_EQ(p.o.play, r.play) << what;
+        EXPECT_EQ(p.o.timedemo, r.timedemo) << what;
+        EXPECT_EQ(p.o.ignore_checks, r.ignore_checks) << what;
         EXPECT_EQ(p.out + p.err, "") << what;
     }
 }
@@ -89,6 +97,9 @@ TEST(sdl_options, help_version_and_unknown_options_end_at_once) {
         // A value that is an option is a forgotten file name.
         {{"--record", "--window"}, 2, "", "--record needs a file name, not the option '--window'"},
         {{"--record", "-h"}, 2, "", "not the option '-h'"},
+        {{"--play"}, 2, "", "--play needs a file name"},
+        {{"--ignore-checks"}, 2, "", "--ignore-checks goes with --play FILE"},
+        {{"--play", "a.txt", "--record", "b.txt"}, 2, "", "--play and --record do not go"},
         // After a bad option, a later --help is not reached.
         {{"-x", "--help"}, 2, "", "unknown option '-x'"},
     };

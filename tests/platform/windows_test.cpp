@@ -128,14 +128,14 @@ protected:
             write_file(f, b);
         }
     }
-    // Starts `wine EXE` (tav.exe in the test's folder unless told) in
+    // Starts `wine EXE ARGS` (tav.exe in the test's folder unless told) in
     // the folder `in` (the test's, unless told) on the display; `env` is
     // what wine_env gives, and more.
     void start_game(const std::string& env, const std::string& exe = "tav.exe",
-                    const std::string& in = "") {
+                    const std::string& in = "", const std::string& args = "") {
         const std::string log = folder + "/game.log";
         const std::string command = (in.empty() ? "" : "cd " + shell_quote(in) + " && ") +
-                                    "exec env " + env + "wine " + shell_quote(exe);
+                                    "exec env " + env + "wine " + shell_quote(exe) + args;
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
@@ -386,6 +386,20 @@ TEST_F(windows_test, tav_exe_in_real_time_fits_its_picture_follows_the_pointer_e
     };
     EXPECT_EQ(ship_follows_and_fires(display, r, cases, 640, 800), "");
     end_with_a_key();
+}
+
+// A recording replayed in the window: the demo, fast-forwarded from the
+// start, plays to its end with every checkpoint matching (a desync would
+// end it with exit code 3) and the game ends with exit code 0.
+TEST_F(windows_test, tav_exe_in_real_time_plays_the_demo_to_its_end) {
+    start_display();
+    install_content();
+    write_file("demo-input.txt", read_file(source_dir + "/docs/demo-input.txt"));
+    start_game(wine_env() + "SDL_AUDIODRIVER=dummy ", "tav.exe", "", " --play demo-input.txt");
+    ASSERT_TRUE(xvfb_wait_window(display, "^TAV - replay", 60)) << game_output(game);
+    xdotool("key f");
+    ASSERT_TRUE(game_wait(&game, 600)) << game_output(game);
+    EXPECT_EQ(game.exit_code, 0) << game_output(game);
 }
 
 // Started from a folder without nur.rhf (a shortcut, a console elsewhere),

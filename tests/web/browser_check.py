@@ -700,6 +700,155 @@ def offline(args, browser, checks, work):
         remove()
 
 
+def demo_text():
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                        "..", "..", "docs", "demo-input.txt")
+    with open(path) as f:
+        return f.read()
+
+
+def script_checks(text):
+    """A recording's checkpoints as [pass, hash]."""
+    return [[int(w[0]), w[2]] for w in (line.split() for line in text.splitlines())
+            if len(w) == 3 and w[1] == "check"]
+
+
+DOWNLOAD_SCRIPT = "61 move 200 300\n70 down\n131 move 420 200\n200 up\n261 move 5 400\n"
+DOWNLOAD_KEY_PASS = 300
+
+
+# The ship left where the starting click put it is lost before this pass.
+GAME_OVER_BY = 2600
+
+
+def headless_replays(args, checks, what, text, name):
+    """tav-headless replays a recording with every checkpoint matching."""
+    path = os.path.join(args.work, name)
+    with open(path, "w") as f:
+        f.write(text)
+    passes = [int(w[1]) for w in (line.split() for line in text.splitlines())
+              if len(w) > 2 and w[0] == "#" and w[2].startswith("passes")]
+    # The closing "# N passes" comment comes when the game ends; a recording
+    # taken while it runs on (at game over) holds its passes to the last line.
+    if not passes:
+        passes = [max([int(w[0]) for w in (line.split() for line in text.splitlines())
+                       if w and w[0].isdigit()] or [0])]
+    frames_n = passes[0] + 1
+    r = subprocess.run([args.headless, "--frames", str(frames_n), "--input", path],
+                       cwd=args.game, capture_output=True, text=True, timeout=300)
+    checks.check(passes[0] > 0 and r.returncode == 0 and "desync" not in r.stderr and
+                 "was recorded" not in r.stderr,
+                 what + ": tav-headless replays it with every checkpoint matching",
+                 "exit code %d: %s" % (r.returncode, r.stderr))
+
+
+def recording_at_game_over(args, browser, checks, url):
+    """At game over the page offers the recording so far while the game
+    runs on behind its overlay."""
+    what = "the recording at game over"
+    start_page(browser, checks, url, what)
+    state = frames(browser, GAME_OVER_BY)
+    if not checks.check(state["recording"] is not None and state["ended"] is None,
+                        what + ": offered while the game runs on", str(state)):
+        return
+    text = browser.evaluate("fetch(tavTest.state().recording).then((r) => r.text())")
+    checks.check(len(script_checks(text)) >= 30, what + ": it holds the checkpoints",
+                 text[:2000])
+    headless_replays(args, checks, what, text, "game-over.txt")
+    browser.key("q", "q", "KeyQ", 81)
+    frames(browser, 5)
+
+
+def recording_download(args, browser, checks, url, work):
+    """A game played on the page is offered as a download once it has
+    ended, and tav-headless replays that recording with every checkpoint
+    matching."""
+    what = "the recording of a game played on the page"
+    start_page(browser, checks, url, what)
+    checks.check(browser.evaluate("tavTest.state().recording") is None,
+                 what + ": nothing is offered while the game runs")
+    replay(browser, DOWNLOAD_SCRIPT, DOWNLOAD_KEY_PASS - 1)
+    browser.key("q", "q", "KeyQ", 81)
+    frames(browser, 5)
+    if not checks.check(browser.wait_for("tavTest.state().recording !== null", 10),
+                        what + ": offered once the game has ended"):
+        return
+    shown = browser.evaluate("!document.getElementById('download').hidden && "
+                             "document.getElementById('download').download")
+    checks.check(shown == "tav-recording.txt", what + ": as a link to download", str(shown))
+    text = browser.evaluate("fetch(tavTest.state().recording).then((r) => r.text())")
+    wanted = script_checks(text)
+    checks.check(len(wanted) == DOWNLOAD_KEY_PASS // 60 and "\n# data nur.rhf " in text and
+                 "\n%d char 113\n" % DOWNLOAD_KEY_PASS in text,
+                 what + ": it holds the checkpoints, the data and the key", text[:2000])
+    headless_replays(args, checks, what, text, "downloaded.txt")
+
+
+def pick(browser, path):
+    """Chooses `path` in the page's file picker, as the player would."""
+    node = browser.call("Runtime.evaluate", expression="document.getElementById('picker')")
+    browser.call("DOM.setFileInputFiles", files=[path], objectId=node["result"]["objectId"])
+
+
+def picked_replay(args, browser, checks, url, work):
+    """The page plays a recording that the player picks: the demo to its end
+    with every checkpoint matching, and an edited one to the desync, which
+    the page says."""
+    what = "the demo picked from the player's files"
+    demo = demo_text()
+    path = os.path.join(work, "picked-demo.txt")
+    with open(path, "w") as f:
+        f.write(demo)
+    browser.call("Page.navigate", url=url)
+    checks.check(browser.wait_for(
+        "window.tavTest && !document.getElementById('pick').hidden", 30),
+        what + ": the page offers to play a recording")
+    pick(browser, path)
+    browser.wait_for("tavTest.state().started", 10)
+    state = browser.evaluate("tavTest.frames(100000).then(() => tavTest.state())", 600)
+    wanted = script_checks(demo)
+    got = browser.evaluate("tavTest.checks()")
+    wrong = [(k, h, dict(got).get(k)) for k, h in wanted if dict(got).get(k) != h]
+    checks.check(state["ended"] == 0 and state["boxes"] == [],
+                 what + ": it plays to its end", str(state))
+    checks.check(bool(wanted) and not wrong and len(got) == len(wanted),
+                 what + ": its %d checkpoints match" % len(wanted),
+                 "first mismatch (pass, script, page): %s" % (wrong[:1] or "none") +
+                 "; %d checkpoints on the page" % len(got))
+    checks.check("%d of %d checkpoints matched" % (len(wanted), len(wanted)) in state["line"],
+                 what + ": the page says so", state["line"])
+
+    what = "an edited recording picked"
+    lines, edited = demo.splitlines(), []
+    for line in lines:
+        words = line.split()
+        if words and words[0].isdigit():
+            if int(words[0]) > 300:
+                break
+            if int(words[0]) > 59 and "59 move 5 5" not in edited:
+                edited.append("59 move 5 5")
+        edited.append(line)
+    path = os.path.join(work, "picked-edited.txt")
+    with open(path, "w") as f:
+        f.write("\n".join(edited) + "\n")
+    browser.call("Page.navigate", url=url)
+    browser.wait_for("window.tavTest && !document.getElementById('pick').hidden", 30)
+    pick(browser, path)
+    browser.wait_for("tavTest.state().started", 10)
+    browser.evaluate("tavTest.frames(1000).then(() => tavTest.state())", 120)
+    box = browser.evaluate("tavTest.box()")
+    if not checks.check(box is not None and box["title"] == "TAV replay" and
+                        box["text"].startswith("desync at pass 60: expected "),
+                        what + ": a box names the pass of the desync", str(box)):
+        return
+    browser.mouse("mousePressed", box["x"], box["y"], 1, "left")
+    browser.mouse("mouseReleased", box["x"], box["y"], 0, "left")
+    browser.wait_for("tavTest.state().ended !== null", 10)
+    state = browser.evaluate("tavTest.state()")
+    checks.check(state["ended"] == 3 and state["line"].startswith("desync: "),
+                 what + ": the page ends saying it", str(state))
+
+
 def big_archive(work):
     """A damaged archive whose directory claims 250 MB of data that the file
     does not hold: the loader asks for the whole block first. Returns its
@@ -755,7 +904,8 @@ def grown(args, browser, checks, url, work):
 
 
 RELEASE_QUERY = ("?test&realtime&nosound&drop=nur.rhf&drop=output.vrk"
-                 "&file=test-files/big/nur.rhf")
+                 "&file=test-files/big/nur.rhf&play=test-files/demo.txt"
+                 "&recording=test-files/demo.txt#play=test-files/demo.txt")
 
 
 def release_ignores_switches(args, browser, checks, work):
@@ -789,6 +939,8 @@ def release_ignores_switches(args, browser, checks, work):
         checks.check(boxes_open == 0, what + ": no box (nothing was dropped or swapped)",
                      "%d boxes" % boxes_open)
         checks.check(first != second, what + ": the game runs by itself on its own clock")
+        checks.check(browser.evaluate("document.getElementById('note').hidden"),
+                     what + ": no recording is played")
         fetched = [p for p in QuietHandler.requested if p.startswith("/test-files/")]
         checks.check(not fetched, what + ": nothing is fetched for it", str(fetched))
     finally:
@@ -833,6 +985,7 @@ def screenshot(args):
 def run(args):
     checks = Checks()
     work = tempfile.mkdtemp(prefix="tav-web-check-")
+    args.work = work
     out = args.out or work
     os.makedirs(out, exist_ok=True)
 
@@ -877,6 +1030,9 @@ def run(args):
         controller(args, browser, checks, url, out, work)
         fingers(args, browser, checks, url, out, work)
         demo(args, browser, checks, url, out, work)
+        recording_download(args, browser, checks, url, work)
+        recording_at_game_over(args, browser, checks, url)
+        picked_replay(args, browser, checks, url, work)
         if args.tool and args.content:
             sound(args, browser, checks, url, work)
         else:
