@@ -125,9 +125,11 @@ uint32_t plat_time_set_event(uint32_t delay_ms, uint32_t resolution_ms,
 // Called by timer_stop. No tick runs after it returns.
 int32_t plat_time_kill_event(uint32_t id);
 // Called by the frame loop's wait: returns once `ready` is nonzero. The
-// SDL back-end sleeps on the atomic; the web page and the simulation run
-// the timer's ticks right here, on the caller's thread, as the timer thread
-// would (the web page yields to the browser until each is due).
+// back-ends run the timer's ticks right here, on the caller's thread, as
+// the timer thread would: the SDL back-end sleeps until each is due (its
+// clock's thread runs only the ticks that fall due while the frame loop is
+// busy), the web page yields to the browser until then, and the headless
+// machine runs each at once.
 void plat_wait_tick(const std::atomic<uint8_t>& ready);
 
 // ---- display ---------------------------------------------------------------

@@ -57,8 +57,9 @@ void recorder_pass_end(uint32_t pass, uint32_t ticks, uint64_t (*checkpoint)(),
 void recorder_reset();
 
 // ---- the clock gate ------------------------------------------------------------
-// Called by the clock's thread for every tick instead of the timer's
-// callback: runs it, once the gate lets it, and counts it.
+// Called by the clock, on whichever thread runs the tick, for every tick
+// instead of the timer's callback: runs it, once the gate lets it, and
+// counts it.
 void recorder_run_tick(plat_timer_proc proc, uint32_t id, uintptr_t user);
 // Called by plat_pass_end on the main thread: the ticks run so far; until
 // the gate opens again no tick runs.

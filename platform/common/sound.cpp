@@ -9,9 +9,8 @@
 //
 // With TAV_AUDIO_CHECK set, every block that begins to play must have been
 // written since the cursor last left it; what was not is counted and
-// reported at exit. The check begins with the first block written on
-// another thread than the one that made the ring (the pump's, on the
-// clock's thread): before that the ring holds the silence it was made with
+// reported at exit. The check begins with the second block written, the
+// pump's first: before that the ring holds the silence it was made with
 // and the first block of the song.
 
 #include <atomic>
@@ -19,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/common/audio_ring.h"
@@ -42,7 +40,7 @@ std::atomic<bool> held{false};
 
 struct play_check {
     bool on = false;
-    std::thread::id start_thread;
+    uint32_t writes = 0;
     int32_t first_block = -1;
     bool armed = false;
     std::vector<uint8_t> written;  // per block: written since last played
@@ -71,7 +69,7 @@ void check_play(uint32_t at, uint32_t n) {
 }
 
 void check_write(uint32_t offset, uint32_t bytes) {
-    if (check.first_block < 0 && std::this_thread::get_id() != check.start_thread) {
+    if (check.first_block < 0 && ++check.writes == 2) {
         check.first_block = static_cast<int32_t>(offset / BLOCK);
     }
     for (uint32_t b = offset / BLOCK; b * BLOCK < offset + bytes && b < check.written.size(); ++b) {
@@ -136,7 +134,6 @@ int32_t common::plat_ds_create_buffer(uint32_t) {
     check = play_check{};
     if (std::getenv("TAV_AUDIO_CHECK")) {
         check.on = true;
-        check.start_thread = std::this_thread::get_id();
         check.written.assign((ring_bytes + BLOCK - 1) / BLOCK, 0);
         std::atexit(report_check);
     }

@@ -13,7 +13,8 @@
 //   (llvmpipe and the like), that driver would cost far more than the game
 //   itself, so the palette lookup writes the scaled picture straight into
 //   the window's own surface (scale.h), which SDL hands to the window
-//   system as it is.
+//   system as it is. Where the X server offers OpenGL no GPU at all
+//   (platform/sdl/x11.cpp), the renderer is not even made to find that out.
 // No vertical sync: the 16 ms frame clock alone paces the game.
 //
 // For measuring, bench/cpu_xvfb has the game write the picture in other
@@ -201,6 +202,12 @@ bool backend_open_display() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool chosen = named && *named;
+    // Where only a software rasteriser could draw, the renderer is not
+    // even made to be asked.
+    if (!chosen && sdl_x11_software_gl_only()) {
+        if (use_window_surface()) return true;
+        return use_renderer(SDL_RENDERER_SOFTWARE);
+    }
     if (use_renderer(0)) {
         if (chosen || !renderer_is_software(renderer)) return true;
     }

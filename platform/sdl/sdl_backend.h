@@ -26,6 +26,16 @@ void sdl_picture_lost();
 void sdl_picture_report();
 // Called at the end of the process: the audio thread stops (sound.cpp).
 void sdl_close_audio();
+// Called by the window once SDL's video is up, before the window is made:
+// what the X server offers is asked, once (x11.cpp). Nothing is asked of
+// any other window system.
+void sdl_x11_ask();
+// True where an X server runs no window manager: a full-screen request
+// would never be granted.
+bool sdl_x11_no_window_manager();
+// True where an X server offers OpenGL no way to a GPU: only a software
+// rasteriser could draw.
+bool sdl_x11_software_gl_only();
 // Called by main before WinMain: SDL's events.
 void sdl_start_up();
 // Called by main once WinMain has returned, and by backend_end_process:

@@ -5,7 +5,8 @@
 // (--window, platform/sdl/options.h). Where no window manager grants it (a
 // bare X server), SDL still believes the window covers the display; the
 // back-end notices that the real size stayed behind and covers the display
-// with a borderless window of its own instead. In full screen the pointer
+// with a borderless window of its own instead. On X it knows beforehand
+// (platform/sdl/x11.cpp), and the window covers the display from the start. In full screen the pointer
 // stays inside the window, as players of the genre expect; it is free
 // while the window is windowed or without focus.
 
@@ -261,21 +262,33 @@ bool backend_open_window(const char* title) {
         return false;
     }
     fullscreen = !sdl_chosen.window;
-    const int where = fullscreen ? SDL_WINDOWPOS_UNDEFINED : SDL_WINDOWPOS_CENTERED;
+    // Where no window manager would grant full screen, the window covers
+    // the display from the start, as it would after the grant's second.
+    sdl_x11_ask();
+    if (sdl_x11_no_window_manager()) wm_fullscreen = false;
+    SDL_Rect cover{};
+    const bool covering = fullscreen && !wm_fullscreen && SDL_GetDisplayBounds(0, &cover) == 0;
     // On a desktop that is scaled (high DPI) the window takes the screen's
     // real pixels, and the picture is fitted to them, not enlarged from
     // fewer.
-    window = SDL_CreateWindow(title, where, where, BACKEND_PICTURE_W, BACKEND_PICTURE_H,
-                              SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI |
-                                  (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP
-                                              : SDL_WINDOW_RESIZABLE));
+    if (covering) {
+        window = SDL_CreateWindow(title, cover.x, cover.y, cover.w, cover.h,
+                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI |
+                                      SDL_WINDOW_BORDERLESS);
+    } else {
+        const int where = fullscreen ? SDL_WINDOWPOS_UNDEFINED : SDL_WINDOWPOS_CENTERED;
+        window = SDL_CreateWindow(title, where, where, BACKEND_PICTURE_W, BACKEND_PICTURE_H,
+                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI |
+                                      (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP
+                                                  : SDL_WINDOW_RESIZABLE));
+    }
     if (!window) return false;
     sdl_controllers_open();
     SDL_StartTextInput();
     SDL_ShowWindow(window);
     // A full-screen window was asked for; from here on it is seen whether
     // anything granted that.
-    if (fullscreen) request_fullscreen();
+    if (fullscreen && !covering) request_fullscreen();
     has_focus = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
     update_grab();
     return true;
