@@ -184,6 +184,11 @@ void scale_prepare(const uint32_t* surface_palette, int32_t out_w, int32_t out_h
     fresh = true;
 }
 
+void scale_write_whole_next() {
+    if (window_x != 0 || area.area_w != full_w) set_window(0, full_w);
+    fresh = true;
+}
+
 scale_span scale_picture(uint8_t* dst, int32_t dst_pitch, const uint8_t* screen) {
     const scale_span whole{0, full_w};
     if (fresh || kept.empty()) {

@@ -26,6 +26,9 @@ struct scale_span {
 // of picture columns that have changed since the second are written, the
 // rest of the area already showing them: the span says which (w 0: none).
 scale_span scale_picture(uint8_t* dst, int32_t dst_pitch, const uint8_t* screen);
+// The next frame is written whole, as after a prepare, the level's tables
+// kept as they are (for the benchmark's runs of frames, platform/sdl/write_bench.h).
+void scale_write_whole_next();
 // The level that the prepared area is written at.
 cpu_level scale_level();
 // The store limit, the yardstick that the write is measured against

@@ -2,9 +2,14 @@
 // The picture write as bench/cpu_xvfb measures it in the running game.
 //
 // TAV_PICTURE_WRITE names what the scaled write writes, or several ways,
-// comma between, that the frames take in turn (each frame then prepares
-// its own, and so is written whole; ways taken in turn meet the same
-// moments of the game and of the machine):
+// comma between, that the frames take in turn, each way a run of
+// WAY_RUN consecutive frames (ways taken in turn meet the same moments of
+// the game and of the machine). A run prepares its way once, at its first
+// frame, and each of its frames is written whole, so that all ways meet
+// the same area; only the later frames of a run are timed, the first
+// WAY_WARM left out, so that a level's tables (AVX2's 512 KiB of colour
+// pairs) are in the cache as they are in a game that writes at one level,
+// and the ratio measures the level, not the cache:
 // - a level, "portable", "avx2" or "avx512" (never one above what the
 //   processor runs; an unknown name is the best level);
 // - "store-limit": a constant colour of varied bytes (some processors
@@ -15,7 +20,8 @@
 //   that has no wider ones;
 // - "none": nothing at all.
 // With TAV_PICTURE_TIME=FILE the thread's CPU time spent in the write is
-// added up for each way, from the 126th frame on (the first 2 s, the window
+// added up for each way (in turns, over the frames of its runs after the
+// first WAY_WARM), from the 126th frame on (the first 2 s, the window
 // settling, are left out), and at the end of the process one line for each
 // goes to FILE: what was written (the level the write took, or the store
 // limit as named above, or "none"), the frames timed, their nanoseconds,
@@ -40,6 +46,11 @@ namespace {
 constexpr uint32_t LIMIT_COLOUR = 0x80A0C0E0u;
 constexpr int64_t UNTIMED_FRAMES = 125;
 constexpr size_t KEPT_FRAMES = 1 << 16;
+// Taking ways in turn: each for WAY_RUN consecutive frames, the first
+// WAY_WARM of them (the tables still cold, the caches full of the way
+// before) not timed.
+constexpr int64_t WAY_RUN = 16;
+constexpr int64_t WAY_WARM = 4;
 
 enum class write_kind { picture, store_limit, none };
 
@@ -132,11 +143,21 @@ void sdl_bench_prepare(const uint32_t* surface_palette, int32_t out_w, int32_t o
 
 scale_span sdl_bench_write(uint8_t* dst, int32_t dst_pitch, const uint8_t* screen) {
     ++frames_shown;
+    bool warming = false;
     if (ways.size() > 1) {
-        way_now = static_cast<size_t>(frames_shown) % ways.size();
-        prepare_way();
+        const int64_t in_run = frames_shown % WAY_RUN;
+        warming = in_run < WAY_WARM;
+        const size_t way = static_cast<size_t>(frames_shown / WAY_RUN) % ways.size();
+        if (way != way_now || in_run == 0) {
+            way_now = way;
+            prepare_way();
+        } else if (ways[way_now].kind == write_kind::picture) {
+            scale_write_whole_next();
+        }
     }
-    if (!time_file || frames_shown <= UNTIMED_FRAMES) return write_way_now(dst, dst_pitch, screen);
+    if (!time_file || frames_shown <= UNTIMED_FRAMES || warming) {
+        return write_way_now(dst, dst_pitch, screen);
+    }
     const int64_t start = thread_ns();
     const scale_span span = write_way_now(dst, dst_pitch, screen);
     const int64_t spent = thread_ns() - start;
