@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -162,6 +163,36 @@ TEST(scale_test, later_frames_write_what_changed_and_show_every_change) {
                     EXPECT_TRUE(span.x >= 0 && span.x + span.w <= s.w) << where;
                 }
             }
+        }
+    }
+}
+
+// The benchmark's runs of frames: after a frame that wrote only the
+// changed columns, a frame asked to be whole writes the whole area again
+// (here over a surface wiped to the guard) with the tables it has.
+TEST(scale_test, a_frame_asked_whole_rewrites_the_whole_area) {
+    std::mt19937 rng(38);
+    std::vector<uint32_t> palette(256);
+    for (uint32_t& c : palette) c = rng();
+    constexpr int32_t AW = 1280, AH = 1024;
+    std::vector<uint8_t> screen(static_cast<size_t>(W) * H);
+    for (uint8_t& p : screen) p = static_cast<uint8_t>(rng());
+    for (uint8_t l = 0; l <= cpu_best(); ++l) {
+        const auto level = static_cast<cpu_level>(l);
+        const surface_memory m(AW, AH);
+        auto* dst = reinterpret_cast<uint8_t*>(m.surface);
+        scale_prepare(palette.data(), AW, AH, level);
+        for (int f = 0; f < 3; ++f) scale_picture(dst, AW * 4, screen.data());
+        screen[300 * W + 400] ^= 1;  // a narrow frame
+        EXPECT_LT(scale_picture(dst, AW * 4, screen.data()).w, AW) << cpu_level_name(level);
+        for (int f = 0; f < 2; ++f) {
+            std::fill(m.surface, m.surface + static_cast<size_t>(AW) * AH, GUARD);
+            screen[300 * W + 400] ^= 1;
+            scale_write_whole_next();
+            const scale_span span = scale_picture(dst, AW * 4, screen.data());
+            EXPECT_EQ(span.x, 0);
+            EXPECT_EQ(span.w, AW) << cpu_level_name(level) << ", frame " << f;
+            ASSERT_TRUE(shows(m, AW, 0, AW, AH, screen, palette)) << cpu_level_name(level);
         }
     }
 }
