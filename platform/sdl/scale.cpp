@@ -120,14 +120,45 @@ void fence() {
 #endif
 }
 
-// Each area pixel through its picture column.
+// One picture row's area pixels into `out` (cached), from the n picture
+// columns at `src` on: each column's colour COPIES times in one unaligned
+// store, then on by as many area columns as that picture column shows, so
+// that the next column's store overwrites what this one wrote too many.
+// One palette lookup and one store a picture column, where a lookup and a
+// store an area column took twice the time: the compiler makes the copies
+// one 16-byte store from the processor's baseline (SSE2 on x86-64).
+template <int COPIES>
+void build_row(uint32_t* out, const uint8_t* src, const uint8_t* repeats, int32_t n,
+               const uint32_t* palette) {
+    for (int32_t i = 0; i < n; ++i) {
+        uint32_t copies[4];
+        for (uint32_t& k : copies) k = palette[src[i]];
+        for (int32_t at = 0; at < COPIES; at += 4) std::memcpy(out + at, copies, sizeof copies);
+        out += repeats[i];
+    }
+}
+
+// Each area pixel through its picture column: a picture row made ready
+// once, then streamed out to each area row that shows it. Making the row
+// does not hide behind the streaming stores (made between them, a little
+// at a time, it measured slower), so its one store a picture column is
+// what the level costs over the store limit.
 void picture_portable(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
-    const uint16_t* col = area.columns.data();
+    if (area.area_w <= 0) return;
     uint32_t* out = area.ready.data();
+    const int32_t from = area.columns[0];
+    const int32_t n = static_cast<int32_t>(area.repeats.size());
     for (int32_t y = 0; y < area.area_h;) {
         const int32_t next = scale_run_end(area, y);
-        const uint8_t* src = screen + static_cast<size_t>(area.rows[y]) * PICTURE_W;
-        for (int32_t x = 0; x < area.area_w; ++x) out[x] = area.palette[src[col[x]]];
+        const uint8_t* src = screen + static_cast<size_t>(area.rows[y]) * PICTURE_W + from;
+        if (area.most_repeats <= 4) {
+            build_row<4>(out, src, area.repeats.data(), n, area.palette);
+        } else if (area.most_repeats <= 8) {
+            build_row<8>(out, src, area.repeats.data(), n, area.palette);
+        } else {  // wider than 8 times the picture: a lookup an area column
+            const uint16_t* col = area.columns.data();
+            for (int32_t x = 0; x < area.area_w; ++x) out[x] = area.palette[src[col[x] - from]];
+        }
         for (int32_t r = y; r < next; ++r) stream_row(scale_row(dst, pitch, r), out, area.area_w);
         y = next;
     }
@@ -142,7 +173,18 @@ void set_window(int32_t x0, int32_t x1) {
     for (int32_t x = 0; x < area.area_w; ++x) {
         area.columns[x] = static_cast<uint16_t>(static_cast<int64_t>(x0 + x) * PICTURE_W / full_w);
     }
-    area.ready.assign(static_cast<size_t>((area.area_w + 63) / 64) * 64, 0);
+    // The portable level's last copies reach up to 7 pixels past the row.
+    area.ready.assign(static_cast<size_t>((area.area_w + 63) / 64) * 64 + 8, 0);
+    area.repeats.clear();
+    area.most_repeats = 0;
+    if (area.area_w > 0) {
+        area.repeats.assign(area.columns[area.area_w - 1] - area.columns[0] + 1, 0);
+        for (const uint16_t c : area.columns) {
+            // A count wraps only past 255, long after it has shown above 8.
+            const int32_t k = ++area.repeats[c - area.columns[0]];
+            area.most_repeats = std::max(area.most_repeats, k);
+        }
+    }
     area.pic_from = area.area_w > 0 ? area.columns[0] / 16 * 16 : 0;
     area.pic_to = area.area_w > 0 ? (area.columns[area.area_w - 1] + 16) / 16 * 16 : 0;
     if (area.pic_to > PICTURE_W) area.pic_to = PICTURE_W;

@@ -17,7 +17,12 @@ struct scale_area {
     int32_t area_w, area_h;          // the columns written from the window's first on, the rows
     std::vector<uint16_t> columns;   // picture column of each area column written
     std::vector<uint16_t> rows;      // picture row of each area row
-    std::vector<uint32_t> ready;     // one area row, padded to whole 64-pixel groups
+    std::vector<uint32_t> ready;     // one area row, padded to whole 64-pixel groups and 8 more
+    // The portable level's: how many area columns each picture column from
+    // columns[0] to columns[area_w - 1] shows (0 where the area is narrower
+    // than the picture), and the most that any shows.
+    std::vector<uint8_t> repeats;
+    int32_t most_repeats = 0;
     // The picture columns that a frame has to go through: those of the
     // area columns written, [pic_from, pic_to), on whole 16-column blocks.
     int32_t pic_from, pic_to = SCALE_PICTURE_W;
