@@ -24,9 +24,10 @@
 // (platform/cpu.h): "avx512" (scale_avx512.cpp) and "avx2"
 // (scale_avx2.cpp) on x86, where the build takes those files and defines
 // TAV_SCALE_X86; "portable" on every processor and for an area narrower
-// than the picture, which the vector levels' loads cannot span: each area
-// pixel through its picture column and the palette, in 16-byte streaming
-// stores on x86 (scale_x86.cpp) and plain ones elsewhere.
+// than the picture, which the vector levels' loads cannot span: each two
+// area pixels one lookup of their picture pixels' pair of colours (one
+// lookup a pixel where the area is narrower), in 16-byte streaming stores
+// on x86 (scale_x86.cpp) and plain ones elsewhere.
 
 #include "platform/sdl/scale.h"
 
@@ -120,42 +121,56 @@ void fence() {
 #endif
 }
 
-// One picture row's area pixels into `out` (cached), from the n picture
-// columns at `src` on: each column's colour COPIES times in one unaligned
-// store, then on by as many area columns as that picture column shows, so
-// that the next column's store overwrites what this one wrote too many.
-// One palette lookup and one store a picture column, where a lookup and a
-// store an area column took twice the time: the compiler makes the copies
-// one 16-byte store from the processor's baseline (SSE2 on x86-64).
-template <int COPIES>
-void build_row(uint32_t* out, const uint8_t* src, const uint8_t* repeats, int32_t n,
-               const uint32_t* palette) {
-    for (int32_t i = 0; i < n; ++i) {
-        uint32_t copies[4];
-        for (uint32_t& k : copies) k = palette[src[i]];
-        for (int32_t at = 0; at < COPIES; at += 4) std::memcpy(out + at, copies, sizeof copies);
-        out += repeats[i];
+// The portable level's colours of every pair of palette indices (512 KiB),
+// made again at a prepare only when the palette has changed.
+void make_pairs() {
+    if (!area.pairs.empty() &&
+        std::memcmp(area.pairs_palette, area.palette, sizeof area.palette) == 0) {
+        return;
+    }
+    std::memcpy(area.pairs_palette, area.palette, sizeof area.palette);
+    area.pairs.resize(65536);
+    for (int32_t second = 0; second < 256; ++second) {
+        const uint64_t high = static_cast<uint64_t>(area.palette[second]) << 32;
+        uint64_t* to = area.pairs.data() + 256 * second;
+        for (int32_t first = 0; first < 256; ++first) to[first] = high | area.palette[first];
     }
 }
 
-// Each area pixel through its picture column: a picture row made ready
-// once, then streamed out to each area row that shows it. Making the row
-// does not hide behind the streaming stores (made between them, a little
-// at a time, it measured slower), so its one store a picture column is
-// what the level costs over the store limit.
+// Each area pixel through its picture column. At least as wide as the
+// picture, two area columns' colours are one lookup of the pair of their
+// indices, 4 area pixels two lookups and one 16-byte store: where every
+// area row starts on a line, straight from the registers into each area
+// row of the picture row (scale_portable_lines), the work between the
+// streaming stores a few loads; otherwise into a row buffer in the cache,
+// streamed out from there. Narrower, one lookup an area pixel.
 void picture_portable(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
     if (area.area_w <= 0) return;
-    uint32_t* out = area.ready.data();
+    const bool paired = !area.pair_at.empty();
+    if (paired && scale_on_lines(dst, pitch)) {
+#if TAV_SCALE_X86
+        scale_portable_lines_x86(dst, pitch, screen);
+#else
+        scale_portable_lines(
+            dst, pitch, screen,
+            [](uint8_t* to, const uint64_t* px) { std::memcpy(to, px, 16); }, stream_row);
+#endif
+        return;
+    }
     const int32_t from = area.columns[0];
-    const int32_t n = static_cast<int32_t>(area.repeats.size());
+    const int32_t n = area.columns[area.area_w - 1] - from + 1;
+    uint32_t* out = area.ready.data();
     for (int32_t y = 0; y < area.area_h;) {
         const int32_t next = scale_run_end(area, y);
         const uint8_t* src = screen + static_cast<size_t>(area.rows[y]) * PICTURE_W + from;
-        if (area.most_repeats <= 4) {
-            build_row<4>(out, src, area.repeats.data(), n, area.palette);
-        } else if (area.most_repeats <= 8) {
-            build_row<8>(out, src, area.repeats.data(), n, area.palette);
-        } else {  // wider than 8 times the picture: a lookup an area column
+        if (paired) {
+            scale_double(area, src, n);
+            for (size_t j = 0; j < area.pair_at.size(); j += 2) {
+                uint64_t px[2];
+                scale_four(px, area, area.pair_at.data(), static_cast<int32_t>(j));
+                std::memcpy(out + 2 * j, px, sizeof px);
+            }
+        } else {
             const uint16_t* col = area.columns.data();
             for (int32_t x = 0; x < area.area_w; ++x) out[x] = area.palette[src[col[x] - from]];
         }
@@ -173,16 +188,20 @@ void set_window(int32_t x0, int32_t x1) {
     for (int32_t x = 0; x < area.area_w; ++x) {
         area.columns[x] = static_cast<uint16_t>(static_cast<int64_t>(x0 + x) * PICTURE_W / full_w);
     }
-    // The portable level's last copies reach up to 7 pixels past the row.
-    area.ready.assign(static_cast<size_t>((area.area_w + 63) / 64) * 64 + 8, 0);
-    area.repeats.clear();
-    area.most_repeats = 0;
-    if (area.area_w > 0) {
-        area.repeats.assign(area.columns[area.area_w - 1] - area.columns[0] + 1, 0);
-        for (const uint16_t c : area.columns) {
-            // A count wraps only past 255, long after it has shown above 8.
-            const int32_t k = ++area.repeats[c - area.columns[0]];
-            area.most_repeats = std::max(area.most_repeats, k);
+    // The portable level's pairs reach up to 3 pixels past the row.
+    area.ready.assign(static_cast<size_t>((area.area_w + 63) / 64) * 64 + 4, 0);
+    // Where the two indices of each two area columns are in the doubled
+    // picture row: the first's twice, or the first's and the next's
+    // (which is the second's: no more than one picture column apart);
+    // padded to an even count with two of the first.
+    area.pair_at.clear();
+    if (used == CPU_PORTABLE && full_w >= PICTURE_W && area.area_w > 0) {
+        area.pair_at.assign(static_cast<size_t>((area.area_w + 3) / 4 * 2), 0);
+        for (int32_t j = 0; 2 * j < area.area_w; ++j) {
+            const int32_t first = area.columns[2 * j] - area.columns[0];
+            const int32_t second =
+                2 * j + 1 < area.area_w ? area.columns[2 * j + 1] - area.columns[0] : first;
+            area.pair_at[j] = static_cast<uint16_t>(2 * first + (second - first));
         }
     }
     area.pic_from = area.area_w > 0 ? area.columns[0] / 16 * 16 : 0;
@@ -222,6 +241,7 @@ void scale_prepare(const uint32_t* surface_palette, int32_t out_w, int32_t out_h
     // Narrower than the picture, a group of area columns can reach over
     // more picture columns than one load holds.
     used = full_w >= PICTURE_W ? capped(highest) : CPU_PORTABLE;
+    if (used == CPU_PORTABLE && full_w >= PICTURE_W) make_pairs();
     set_window(0, full_w);
     fresh = true;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/cpu.h"
@@ -17,12 +18,18 @@ struct scale_area {
     int32_t area_w, area_h;          // the columns written from the window's first on, the rows
     std::vector<uint16_t> columns;   // picture column of each area column written
     std::vector<uint16_t> rows;      // picture row of each area row
-    std::vector<uint32_t> ready;     // one area row, padded to whole 64-pixel groups and 8 more
-    // The portable level's: how many area columns each picture column from
-    // columns[0] to columns[area_w - 1] shows (0 where the area is narrower
-    // than the picture), and the most that any shows.
-    std::vector<uint8_t> repeats;
-    int32_t most_repeats = 0;
+    std::vector<uint32_t> ready;     // one area row, padded to whole 64-pixel groups and 4 more
+    // The portable level's, for an area at least as wide as the picture,
+    // where two neighbouring area columns show the same picture column or
+    // neighbouring ones: the picture row with each index twice, so that
+    // the two indices of two area columns are one 16-bit load, at
+    // `pair_at` of each two area columns written; the colours of every
+    // pair of indices, as that load reads them (the first pixel's colour
+    // in the low half); and the palette they were made from.
+    alignas(16) uint8_t doubled[2 * SCALE_PICTURE_W + 16];
+    std::vector<uint16_t> pair_at;
+    std::vector<uint64_t> pairs;
+    uint32_t pairs_palette[256];
     // The picture columns that a frame has to go through: those of the
     // area columns written, [pic_from, pic_to), on whole 16-column blocks.
     int32_t pic_from, pic_to = SCALE_PICTURE_W;
@@ -59,6 +66,66 @@ template <class Edge, class Line>
     for (; x < n; ++x) edge(x);
 }
 
+// The n picture indices at `src` into the portable level's doubled row.
+inline void scale_double(scale_area& a, const uint8_t* src, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) a.doubled[2 * i] = a.doubled[2 * i + 1] = src[i];
+}
+
+// The portable level's 4 area pixels from `j` on (j even): two pairs of
+// colours, each through the 16-bit load of its two indices.
+[[gnu::always_inline]] inline void scale_four(uint64_t out[2], const scale_area& a,
+                                              const uint16_t* at, int32_t j) {
+    uint16_t first, second;
+    std::memcpy(&first, a.doubled + at[j], 2);
+    std::memcpy(&second, a.doubled + at[j + 1], 2);
+    out[0] = a.pairs[first];
+    out[1] = a.pairs[second];
+}
+
+// The portable level's write where every area row starts on a 64-byte
+// line: each picture row doubled once, then each 16 area pixels made in
+// registers and written from there to every area row of the picture row,
+// `line(to, px)` putting 16 bytes of px at `to` (a streaming store where
+// the processor has one); the columns past the last whole line made ready
+// in the area's row buffer and put out with `rest(to, from, n)`.
+template <class Line, class Rest>
+[[gnu::always_inline]] inline void scale_portable_lines(uint8_t* dst, int32_t pitch,
+                                                        const uint8_t* screen, Line line,
+                                                        Rest rest) {
+    scale_area& a = scale_now;
+    const int32_t from = a.columns[0];
+    const int32_t n = a.columns[a.area_w - 1] - from + 1;
+    const uint16_t* at = a.pair_at.data();
+    const int32_t whole = a.area_w / 16;
+    const int32_t words = static_cast<int32_t>(a.pair_at.size());
+    for (int32_t y = 0; y < a.area_h;) {
+        const int32_t next = scale_run_end(a, y);
+        const uint8_t* src = screen + static_cast<size_t>(a.rows[y]) * SCALE_PICTURE_W + from;
+        scale_double(a, src, n);
+        uint8_t* to = dst + static_cast<int64_t>(y) * pitch;
+        const int32_t rows_here = next - y;
+        for (int32_t l = 0; l < whole; ++l) {
+            uint64_t px[8];
+            for (int32_t k = 0; k < 4; ++k) scale_four(px + 2 * k, a, at, 8 * l + 2 * k);
+            uint8_t* row = to + 64 * l;
+            for (int32_t r = 0; r < rows_here; ++r, row += pitch) {
+                for (int32_t k = 0; k < 4; ++k) line(row + 16 * k, px + 2 * k);
+            }
+        }
+        if (16 * whole < a.area_w) {
+            for (int32_t j = 8 * whole; j < words; j += 2) {
+                uint64_t px[2];
+                scale_four(px, a, at, j);
+                std::memcpy(a.ready.data() + 2 * (j - 8 * whole), px, sizeof px);
+            }
+            for (int32_t r = y; r < next; ++r) {
+                rest(scale_row(dst, pitch, r) + 16 * whole, a.ready.data(), a.area_w - 16 * whole);
+            }
+        }
+        y = next;
+    }
+}
+
 // x86 alone: scale_x86.cpp, scale_avx2.cpp, scale_avx512.cpp, which the
 // build takes there and then defines TAV_SCALE_X86. The vector levels'
 // tables for the prepared area's columns, and their write of it at `dst`
@@ -69,8 +136,10 @@ void scale_prepare_avx512();
 void scale_write_avx2(uint8_t* dst, int32_t pitch, const uint8_t* screen);
 void scale_write_avx512(uint8_t* dst, int32_t pitch, const uint8_t* screen);
 // n pixels from `from` (cached) to `to` (the surface) in the portable
-// level's streaming stores.
+// level's streaming stores; the portable level's write on whole lines
+// (scale_portable_lines) in them.
 void scale_stream_row_x86(uint32_t* to, const uint32_t* from, int32_t n);
+void scale_portable_lines_x86(uint8_t* dst, int32_t pitch, const uint8_t* screen);
 // n pixels of one colour in the streaming stores of each level.
 void scale_fill_row_x86(uint32_t* to, int32_t n, uint32_t colour);
 void scale_fill_row_avx2(uint32_t* to, int32_t n, uint32_t colour);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The scaled write's rows at the portable level on x86: 16-byte streaming
-// stores, which every x86-64 processor has, for the picture and for the
+// stores, which every x86-64 processor has, for the picture (its rows
+// from a buffer, and its whole lines from the registers) and for the
 // store limit. The build takes this file, scale_avx2.cpp and
 // scale_avx512.cpp on x86 alone (what they share with the portable level,
 // and how a level is picked: scale.cpp).
@@ -19,6 +20,17 @@ void scale_stream_row_x86(uint32_t* to, const uint32_t* from, int32_t n) {
                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x + i)));
         }
     });
+}
+
+void scale_portable_lines_x86(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
+    scale_portable_lines(
+        dst, pitch, screen,
+        [](uint8_t* to, const uint64_t* px) {
+            __m128i v;
+            std::memcpy(&v, px, sizeof v);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to), v);
+        },
+        scale_stream_row_x86);
 }
 
 // n pixels of one colour.

@@ -74,9 +74,9 @@ TEST(scale_test, every_size_gives_the_plain_nearest_neighbour_pixels) {
     struct size {
         int32_t w, h;
     };
-    // The widest show each picture column on 3 or 4, 6 or 7, and 9 or 10
-    // area columns: the portable level's copies a column, 4, 8, and one
-    // lookup an area column past that.
+    // The widest show a picture row on 3 or 4 area rows (a 3840 x 2160
+    // screen's area) and a picture column on up to 10 area columns; odd
+    // widths end on half of the portable level's pair of area columns.
     const size sizes[] = {{800, 600}, {1280, 960}, {1440, 1080}, {1024, 768}, {1023, 767},
                           {801, 601}, {999, 749},  {799, 599},   {640, 480},  {333, 250},
                           {1, 1},     {2049, 1537}, {2880, 2160}, {5201, 70}, {7601, 30}};
