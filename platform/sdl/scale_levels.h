@@ -82,12 +82,41 @@ inline void scale_double(scale_area& a, const uint8_t* src, int32_t n) {
     out[1] = a.pairs[second];
 }
 
+// The portable level's whole lines of one picture row (doubled) to N area
+// rows from `to` on, or `n` where N is 0: each 16 area pixels made in
+// registers, two lookups of pairs of colours for each 4, and put to every
+// one of the rows with `line(to, px)`, 16 bytes of px at `to`.
+template <int N, class Line>
+[[gnu::always_inline]] inline void scale_portable_run(uint8_t* to, int32_t pitch, int32_t n,
+                                                      int32_t whole, const scale_area& a,
+                                                      Line line) {
+    const uint16_t* at = a.pair_at.data();
+    const uint64_t* pairs = a.pairs.data();
+    const int32_t rows_here = N ? N : n;
+    for (int32_t l = 0; l < whole; ++l) {
+        // The 8 places of a line's 8 pairs in two loads, not eight.
+        uint64_t where[2];
+        std::memcpy(where, at + 8 * l, sizeof where);
+        uint64_t px[8];
+        for (int32_t k = 0; k < 8; ++k) {
+            uint16_t pair;
+            std::memcpy(&pair, a.doubled + static_cast<uint16_t>(where[k / 4] >> (16 * (k % 4))),
+                        sizeof pair);
+            px[k] = pairs[pair];
+        }
+        uint8_t* row = to + 64 * l;
+        for (int32_t r = 0; r < rows_here; ++r, row += pitch) {
+            for (int32_t k = 0; k < 4; ++k) line(row + 16 * k, px + 2 * k);
+        }
+    }
+}
+
 // The portable level's write where every area row starts on a 64-byte
-// line: each picture row doubled once, then each 16 area pixels made in
-// registers and written from there to every area row of the picture row,
-// `line(to, px)` putting 16 bytes of px at `to` (a streaming store where
-// the processor has one); the columns past the last whole line made ready
-// in the area's row buffer and put out with `rest(to, from, n)`.
+// line: each picture row doubled once, then its whole lines from the
+// registers to every area row that shows it (scale_portable_run), `line`
+// a streaming store where the processor has one; the columns past the
+// last whole line made ready in the area's row buffer and put out with
+// `rest(to, from, n)`.
 template <class Line, class Rest>
 [[gnu::always_inline]] inline void scale_portable_lines(uint8_t* dst, int32_t pitch,
                                                         const uint8_t* screen, Line line,
@@ -95,27 +124,25 @@ template <class Line, class Rest>
     scale_area& a = scale_now;
     const int32_t from = a.columns[0];
     const int32_t n = a.columns[a.area_w - 1] - from + 1;
-    const uint16_t* at = a.pair_at.data();
     const int32_t whole = a.area_w / 16;
     const int32_t words = static_cast<int32_t>(a.pair_at.size());
     for (int32_t y = 0; y < a.area_h;) {
         const int32_t next = scale_run_end(a, y);
-        const uint8_t* src = screen + static_cast<size_t>(a.rows[y]) * SCALE_PICTURE_W + from;
-        scale_double(a, src, n);
+        scale_double(a, screen + static_cast<size_t>(a.rows[y]) * SCALE_PICTURE_W + from, n);
         uint8_t* to = dst + static_cast<int64_t>(y) * pitch;
-        const int32_t rows_here = next - y;
-        for (int32_t l = 0; l < whole; ++l) {
-            uint64_t px[8];
-            for (int32_t k = 0; k < 4; ++k) scale_four(px + 2 * k, a, at, 8 * l + 2 * k);
-            uint8_t* row = to + 64 * l;
-            for (int32_t r = 0; r < rows_here; ++r, row += pitch) {
-                for (int32_t k = 0; k < 4; ++k) line(row + 16 * k, px + 2 * k);
-            }
+        // A picture row shows on one or two area rows at every size up to
+        // twice the picture's height.
+        if (next - y == 1) {
+            scale_portable_run<1>(to, pitch, 1, whole, a, line);
+        } else if (next - y == 2) {
+            scale_portable_run<2>(to, pitch, 2, whole, a, line);
+        } else {
+            scale_portable_run<0>(to, pitch, next - y, whole, a, line);
         }
         if (16 * whole < a.area_w) {
             for (int32_t j = 8 * whole; j < words; j += 2) {
                 uint64_t px[2];
-                scale_four(px, a, at, j);
+                scale_four(px, a, a.pair_at.data(), j);
                 std::memcpy(a.ready.data() + 2 * (j - 8 * whole), px, sizeof px);
             }
             for (int32_t r = y; r < next; ++r) {
