@@ -32,6 +32,7 @@
 #include "platform/sdl/scale.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/sdl/scale_levels.h"
@@ -122,7 +123,9 @@ void fence() {
 }
 
 // The portable level's colours of every pair of palette indices (512 KiB),
-// made again at a prepare only when the palette has changed.
+// made again at a prepare only when the palette has changed: at the
+// 16-bit number that the pair's two bytes read as, the 64-bit number
+// whose bytes are their two colours in turn, in either byte order.
 void make_pairs() {
     if (!area.pairs.empty() &&
         std::memcmp(area.pairs_palette, area.palette, sizeof area.palette) == 0) {
@@ -130,10 +133,14 @@ void make_pairs() {
     }
     std::memcpy(area.pairs_palette, area.palette, sizeof area.palette);
     area.pairs.resize(65536);
-    for (int32_t second = 0; second < 256; ++second) {
-        const uint64_t high = static_cast<uint64_t>(area.palette[second]) << 32;
-        uint64_t* to = area.pairs.data() + 256 * second;
-        for (int32_t first = 0; first < 256; ++first) to[first] = high | area.palette[first];
+    constexpr bool little = std::endian::native == std::endian::little;
+    const uint32_t* c = area.palette;
+    for (uint32_t second = 0; second < 256; ++second) {
+        for (uint32_t first = 0; first < 256; ++first) {
+            const uint32_t index = little ? first | second << 8 : first << 8 | second;
+            area.pairs[index] = little ? c[first] | static_cast<uint64_t>(c[second]) << 32
+                                       : static_cast<uint64_t>(c[first]) << 32 | c[second];
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 // the calls of the x86 levels.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -99,8 +100,10 @@ template <int N, class Line>
         std::memcpy(where, at + 8 * l, sizeof where);
         uint64_t px[8];
         for (int32_t k = 0; k < 8; ++k) {
+            constexpr bool little = std::endian::native == std::endian::little;
+            const int32_t shift = 16 * (little ? k % 4 : 3 - k % 4);
             uint16_t pair;
-            std::memcpy(&pair, a.doubled + static_cast<uint16_t>(where[k / 4] >> (16 * (k % 4))),
+            std::memcpy(&pair, a.doubled + static_cast<uint16_t>(where[k / 4] >> shift),
                         sizeof pair);
             px[k] = pairs[pair];
         }
