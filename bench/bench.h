@@ -51,7 +51,8 @@ inline spread spread_of(const std::vector<double>& v) {
 // Records one figure for the table: our time and the peer's (or the
 // limit's), per call, in seconds, the minimum and the median of the
 // repetitions. bench/run reads these counters; a run's figure is the ratio
-// of the medians, and a goal is met when it holds in every run.
+// of the medians (of the minimums after judge_by_minimum), and a goal is
+// met when it holds in every run.
 inline void report(benchmark::State& state, spread ours, spread peer, sense s, double goal,
                    const std::string& peer_name) {
     state.counters["ours"] = ours.median;
@@ -62,6 +63,11 @@ inline void report(benchmark::State& state, spread ours, spread peer, sense s, d
     state.counters["sense"] = static_cast<int>(s);
     state.SetLabel(peer_name);
 }
+
+// Judges the figure on the ratio of the minimums instead: for a figure of
+// few long runs, where one moment of another program's work moves a
+// median, and the least time of each is what the code itself costs.
+inline void judge_by_minimum(benchmark::State& state) { state.counters["by_minimum"] = 1; }
 
 // A figure of one measurement, or against a fixed limit.
 inline void report(benchmark::State& state, double ours, double peer, sense s, double goal,

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 """Turns the benchmark program's JSON, and the other benchmarks' rows, of
 one or more runs into bench/run's table. A figure is judged on its worst
-run: each run's figure is the ratio of its medians, and a goal is met only
-when it holds in every run."""
+run: each run's figure is the ratio of its medians (of its minimums where
+the benchmark asks for it), and a goal is met only when it holds in every
+run."""
 
 import argparse
 import json
@@ -68,6 +69,8 @@ def benchmark_figures(paths):
                 "peer": f"{r.get('label', '')} {both(peer_min, peer, unit)}",
                 "goal": goal, "sense": s,
             }
+            if r.get("by_minimum"):  # judged on the least time of each
+                ours, peer = ours_min, peer_min
             if s > 0 and goal != 0:  # at least `goal` times as fast as the peer
                 ratio = peer / ours if ours else float("inf")
                 met = ratio >= goal
@@ -187,7 +190,8 @@ def main():
     print()
     print(f"{met_count} of {goals} goals met in every one of {runs} run{'s' if runs != 1 else ''}. "
           f"Ratio: the peer's time over ours against a peer, our time over the limit against "
-          f"a limit; the times are those of the worst run.")
+          f"a limit, of the medians (of the minimums where the figure says \"least\"); the "
+          f"times are those of the worst run.")
 
 
 if __name__ == "__main__":
