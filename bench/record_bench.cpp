@@ -4,11 +4,15 @@
 // the whole demo played headless while it is recorded, beside the same run
 // unrecorded, in turns.
 //
-// The recorded demo is judged on the least CPU time of many runs of each:
-// a run is a few tenths of a second, so one moment of another program's
-// work in a run of eight moved the median by a quarter on a busy machine,
-// and the wall clock counts the time the process waits (for the processor,
-// for the disk's writeback) as the recorder's own.
+// The recorded demo is judged on the median of each pair's ratio, a pair
+// being a recorded run and a plain one next to it (the order swapped every
+// pair), timed in CPU time. The recorder's own cost is a few hundredths of
+// the run, while on a machine that others share the CPU time of one run of
+// the demo moves by a fifth from one second to the next (their work takes
+// the caches and the memory, and the cores' other halves); so the medians
+// of eight wall-clock runs each once gave 1.29, and the minimums of each
+// side, from two different moments, 1.13. A pair's two runs meet the same
+// moment.
 
 #include <time.h>
 
@@ -30,7 +34,7 @@ namespace {
 using namespace bench;
 
 // Runs of the recorded demo and of the plain one, in turns.
-constexpr int RECORDED_PAIRS = 12;
+constexpr int RECORDED_PAIRS = 16;
 
 const std::vector<script_event>& demo_events() {
     static const std::vector<script_event> events = [] {
@@ -110,7 +114,7 @@ void recorded_demo(benchmark::State& state) {
     // pages and the caches warm for both.
     run_demo(frames, file);
     run_demo(frames, "");
-    std::vector<double> recorded, plain;
+    std::vector<double> recorded, plain, ratio;
     bool recorded_first = true;
     for (auto _ : state) {
         const double t0 = cpu_seconds();
@@ -120,6 +124,7 @@ void recorded_demo(benchmark::State& state) {
         const double t2 = cpu_seconds();
         (recorded_first ? recorded : plain).push_back(t1 - t0);
         (recorded_first ? plain : recorded).push_back(t2 - t1);
+        ratio.push_back(recorded.back() / plain.back());
         recorded_first = !recorded_first;
         state.SetIterationTime(t2 - t0);
     }
@@ -127,13 +132,13 @@ void recorded_demo(benchmark::State& state) {
     state.counters["frames"] = frames;
     report(state, spread_of(recorded), spread_of(plain), sense::within_limit, 1.1,
            "the same run unrecorded, CPU time");
-    judge_by_minimum(state);
+    judge_by_pairs(state, median(ratio));
 }
 
 int register_all() {
     benchmark::RegisterBenchmark("checkpoint hash, per pass of a recording", hash_per_pass)
         ->Iterations(1);
-    benchmark::RegisterBenchmark("the whole demo headless, recorded, CPU time (least of 12)",
+    benchmark::RegisterBenchmark("the whole demo headless, recorded, CPU time (median of 16 pairs' ratios)",
                                  recorded_demo)
         ->UseManualTime()
         ->Iterations(RECORDED_PAIRS);

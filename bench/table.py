@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 """Turns the benchmark program's JSON, and the other benchmarks' rows, of
 one or more runs into bench/run's table. A figure is judged on its worst
-run: each run's figure is the ratio of its medians (of its minimums where
-the benchmark asks for it), and a goal is met only when it holds in every
-run."""
+run: each run's figure is the ratio of its medians (or the median of its
+pairs' ratios where the benchmark gives it), and a goal is met only when it
+holds in every run."""
 
 import argparse
 import json
@@ -69,13 +69,12 @@ def benchmark_figures(paths):
                 "peer": f"{r.get('label', '')} {both(peer_min, peer, unit)}",
                 "goal": goal, "sense": s,
             }
-            if r.get("by_minimum"):  # judged on the least time of each
-                ours, peer = ours_min, peer_min
             if s > 0 and goal != 0:  # at least `goal` times as fast as the peer
                 ratio = peer / ours if ours else float("inf")
                 met = ratio >= goal
             else:  # at most `goal` times the limit, or a part without a goal
-                ratio = ours / peer if peer else float("inf")
+                # The median of pairs' ratios where the benchmark gives one.
+                ratio = r.get("pair_ratio") or (ours / peer if peer else float("inf"))
                 met = None if goal == 0 else ratio <= goal
             fig.runs.append((ratio, met, cells))
     return [figures[n] for n in order if figures[n].runs], context
@@ -190,7 +189,7 @@ def main():
     print()
     print(f"{met_count} of {goals} goals met in every one of {runs} run{'s' if runs != 1 else ''}. "
           f"Ratio: the peer's time over ours against a peer, our time over the limit against "
-          f"a limit, of the medians (of the minimums where the figure says \"least\"); the "
+          f"a limit, of the medians (the median of the pairs' ratios where the figure says \"pairs\"); the "
           f"times are those of the worst run.")
 
 
