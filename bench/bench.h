@@ -51,7 +51,8 @@ inline spread spread_of(const std::vector<double>& v) {
 // Records one figure for the table: our time and the peer's (or the
 // limit's), per call, in seconds, the minimum and the median of the
 // repetitions. bench/run reads these counters; a run's figure is the ratio
-// of the medians, and a goal is met when it holds in every run.
+// of the medians (or the one judge_by_pairs gives), and a goal is met when
+// it holds in every run.
 inline void report(benchmark::State& state, spread ours, spread peer, sense s, double goal,
                    const std::string& peer_name) {
     state.counters["ours"] = ours.median;
@@ -61,6 +62,14 @@ inline void report(benchmark::State& state, spread ours, spread peer, sense s, d
     state.counters["goal"] = goal;
     state.counters["sense"] = static_cast<int>(s);
     state.SetLabel(peer_name);
+}
+
+// Judges the figure on `ratio` instead, the median of the ratios of pairs
+// of runs timed next to each other: for a figure of few long runs, where
+// the machine's load moves each run's time more than the code does, and
+// the two runs of a pair meet the same load.
+inline void judge_by_pairs(benchmark::State& state, double ratio) {
+    state.counters["pair_ratio"] = ratio;
 }
 
 // A figure of one measurement, or against a fixed limit.

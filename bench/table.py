@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 """Turns the benchmark program's JSON, and the other benchmarks' rows, of
 one or more runs into bench/run's table. A figure is judged on its worst
-run: each run's figure is the ratio of its medians, and a goal is met only
-when it holds in every run."""
+run: each run's figure is the ratio of its medians (or the median of its
+pairs' ratios where the benchmark gives it), and a goal is met only when it
+holds in every run."""
 
 import argparse
 import json
@@ -72,7 +73,8 @@ def benchmark_figures(paths):
                 ratio = peer / ours if ours else float("inf")
                 met = ratio >= goal
             else:  # at most `goal` times the limit, or a part without a goal
-                ratio = ours / peer if peer else float("inf")
+                # The median of pairs' ratios where the benchmark gives one.
+                ratio = r.get("pair_ratio") or (ours / peer if peer else float("inf"))
                 met = None if goal == 0 else ratio <= goal
             fig.runs.append((ratio, met, cells))
     return [figures[n] for n in order if figures[n].runs], context
@@ -187,7 +189,8 @@ def main():
     print()
     print(f"{met_count} of {goals} goals met in every one of {runs} run{'s' if runs != 1 else ''}. "
           f"Ratio: the peer's time over ours against a peer, our time over the limit against "
-          f"a limit; the times are those of the worst run.")
+          f"a limit, of the medians (the median of the pairs' ratios where the figure says \"pairs\"); the "
+          f"times are those of the worst run.")
 
 
 if __name__ == "__main__":
