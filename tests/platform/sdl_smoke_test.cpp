@@ -73,6 +73,55 @@ TEST_F(sdl_smoke_test, the_whole_picture_is_fitted_to_the_window) {
     EXPECT_EQ(game.exit_code, 0) << game_output(game);
 }
 
+// The picture that the game writes itself into the window's surface (no
+// renderer asked for, and no GPU on this display), which SDL shares with
+// the X server where the server lets it and sends over the connection
+// where it does not: it covers the display and follows the window's size. On a white root the bars must be
+// black all the same, and so again once the hidden window is shown anew,
+// though a frame writes only the columns that changed.
+TEST_F(sdl_smoke_test, the_written_picture_follows_the_window_with_shared_memory_or_without) {
+    struct row {
+        const char* server;
+        std::vector<std::string> options;
+        bool hide_and_show;  // else: windowed, and resized
+    };
+    const row rows[] = {
+        {"shared memory", {}, false},
+        {"no shared memory", {"-extension", "MIT-SHM"}, false},
+        {"shared memory, white root", {"-wr"}, true},
+        {"no shared memory, white root", {"-wr", "-extension", "MIT-SHM"}, true},
+    };
+    const fit_rect cover{0, 32, 1280, 960};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.server);
+        game_kill(&game);
+        xvfb_stop(&display);
+        ASSERT_TRUE(xvfb_start(1280, 1024, folder + "/fb", &display, r.options));
+        // Empty, the name asks for no renderer (the sanitizer build would
+        // otherwise take SDL's software one).
+        game = game_start(display, folder + "/game.log", {"SDL_RENDER_DRIVER="});
+        ASSERT_EQ(wait_for_picture(display, cover), "") << game_output(game);
+        const process_result id = xdotool("search --name '^TAV$'");
+        ASSERT_EQ(id.exit_code, 0) << id.output;
+        const std::string window = id.output.substr(0, id.output.find('\n'));
+        if (r.hide_and_show) {
+            xdotool("windowunmap --sync " + window);
+            // Unmapped, it lost the keyboard, which no window manager
+            // gives back.
+            xdotool("windowmap --sync " + window + " windowfocus --sync " + window);
+            EXPECT_EQ(wait_for_picture(display, cover), "");
+        } else {
+            xdotool("key alt+Return");
+            EXPECT_EQ(wait_for_picture(display, fit_rect{240, 212, 800, 600}), "");
+            xdotool("windowsize " + window + " 1000 500");
+            EXPECT_EQ(wait_for_picture(display, fit_rect{240 + 167, 212, 666, 500}), "");
+        }
+        xdotool("key q");
+        ASSERT_TRUE(game_wait(&game, 15));
+        EXPECT_EQ(game.exit_code, 0) << game_output(game);
+    }
+}
+
 // Keys as a player types them: those that type a character end the game,
 // the others (and Alt combinations, Alt+Enter above all) do not, so that
 // the "q" after them is what ends it.

@@ -32,7 +32,8 @@ bool xvfb_available() {
     return run_command("command -v Xvfb && command -v xdotool").exit_code == 0;
 }
 
-bool xvfb_start(int32_t w, int32_t h, const std::string& fbdir, x_display* out) {
+bool xvfb_start(int32_t w, int32_t h, const std::string& fbdir, x_display* out,
+                const std::vector<std::string>& options) {
     run_command("mkdir -p " + shell_quote(fbdir));
     int fds[2];
     if (pipe(fds) != 0) return false;
@@ -47,8 +48,12 @@ bool xvfb_start(int32_t w, int32_t h, const std::string& fbdir, x_display* out) 
         dup2(null, 2);
         const std::string fd = std::to_string(fds[1]);
         const std::string screen = std::to_string(w) + "x" + std::to_string(h) + "x24";
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-               "-fbdir", fbdir.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
+        std::vector<const char*> argv{"Xvfb",   "-displayfd", fd.c_str(), "-screen",
+                                      "0",      screen.c_str(), "-fbdir",   fbdir.c_str(),
+                                      "-nolisten", "tcp"};
+        for (const std::string& o : options) argv.push_back(o.c_str());
+        argv.push_back(nullptr);
+        execvp("Xvfb", const_cast<char* const*>(argv.data()));
         _exit(127);
     }
     close(fds[1]);

@@ -29,8 +29,11 @@ struct x_display {
 
 // True when Xvfb and xdotool are there to run these tests.
 bool xvfb_available();
-// Starts Xvfb with a w x h 24-bit screen; false when it does not come up.
-bool xvfb_start(int32_t w, int32_t h, const std::string& fbdir, x_display* out);
+// Starts Xvfb with a w x h 24-bit screen and the further `options` of its
+// command line (such as {"-extension", "MIT-SHM"}: a server that shares no
+// memory); false when it does not come up.
+bool xvfb_start(int32_t w, int32_t h, const std::string& fbdir, x_display* out,
+                const std::vector<std::string>& options = {});
 void xvfb_stop(x_display* d);
 // The root window as it stands now; false while the screen is unreadable.
 bool xvfb_screen(const x_display& d, x_screen* out);
