@@ -172,11 +172,7 @@ void picture_portable(uint8_t* dst, int32_t pitch, const uint8_t* screen) {
         const uint8_t* src = screen + static_cast<size_t>(area.rows[y]) * PICTURE_W + from;
         if (paired) {
             scale_double(area, src, n);
-            for (size_t j = 0; j < area.pair_at.size(); j += 2) {
-                uint64_t px[2];
-                scale_four(px, area, area.pair_at.data(), static_cast<int32_t>(j));
-                std::memcpy(out + 2 * j, px, sizeof px);
-            }
+            scale_pairs_row(area, 0, out);
         } else {
             const uint16_t* col = area.columns.data();
             for (int32_t x = 0; x < area.area_w; ++x) out[x] = area.palette[src[col[x] - from]];

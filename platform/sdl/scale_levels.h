@@ -72,15 +72,19 @@ inline void scale_double(scale_area& a, const uint8_t* src, int32_t n) {
     for (int32_t i = 0; i < n; ++i) a.doubled[2 * i] = a.doubled[2 * i + 1] = src[i];
 }
 
-// The portable level's 4 area pixels from `j` on (j even): two pairs of
-// colours, each through the 16-bit load of its two indices.
-[[gnu::always_inline]] inline void scale_four(uint64_t out[2], const scale_area& a,
-                                              const uint16_t* at, int32_t j) {
-    uint16_t first, second;
-    std::memcpy(&first, a.doubled + at[j], 2);
-    std::memcpy(&second, a.doubled + at[j + 1], 2);
-    out[0] = a.pairs[first];
-    out[1] = a.pairs[second];
+// The portable level's area pixels from 2 * j on (j even) to the row's
+// end into `out`: each 4 of them two pairs of colours, each through the
+// 16-bit load of its two indices in the doubled row.
+inline void scale_pairs_row(const scale_area& a, int32_t j, uint32_t* out) {
+    const uint16_t* at = a.pair_at.data();
+    for (const int32_t words = static_cast<int32_t>(a.pair_at.size()); j < words; j += 2) {
+        uint16_t first, second;
+        std::memcpy(&first, a.doubled + at[j], 2);
+        std::memcpy(&second, a.doubled + at[j + 1], 2);
+        const uint64_t px[2] = {a.pairs[first], a.pairs[second]};
+        std::memcpy(out, px, sizeof px);
+        out += 4;
+    }
 }
 
 // The portable level's whole lines of one picture row (doubled) to N area
@@ -128,7 +132,6 @@ template <class Line, class Rest>
     const int32_t from = a.columns[0];
     const int32_t n = a.columns[a.area_w - 1] - from + 1;
     const int32_t whole = a.area_w / 16;
-    const int32_t words = static_cast<int32_t>(a.pair_at.size());
     for (int32_t y = 0; y < a.area_h;) {
         const int32_t next = scale_run_end(a, y);
         scale_double(a, screen + static_cast<size_t>(a.rows[y]) * SCALE_PICTURE_W + from, n);
@@ -143,11 +146,7 @@ template <class Line, class Rest>
             scale_portable_run<0>(to, pitch, next - y, whole, a, line);
         }
         if (16 * whole < a.area_w) {
-            for (int32_t j = 8 * whole; j < words; j += 2) {
-                uint64_t px[2];
-                scale_four(px, a, a.pair_at.data(), j);
-                std::memcpy(a.ready.data() + 2 * (j - 8 * whole), px, sizeof px);
-            }
+            scale_pairs_row(a, 8 * whole, a.ready.data());
             for (int32_t r = y; r < next; ++r) {
                 rest(scale_row(dst, pitch, r) + 16 * whole, a.ready.data(), a.area_w - 16 * whole);
             }
